@@ -90,10 +90,10 @@ void FprintfLoop(benchmark::State& state)
         HistoryStep step;
         for (std::int32_t i = 0; i < s->nt; ++i) {
             responseAt(*s, r, i, step);
-            std::fprintf(disp, " %12.5e  \t %10.4e \t  %10.4e \r\n", step.t, step.displacement[0],
-                         step.displacement[1]);
-            std::fprintf(accel, " %12.5e  \t %10.4e \t  %10.4e \r\n", step.t, step.acceleration[0],
-                         step.acceleration[1]);
+            std::fprintf(disp, " %12.5e  \t %10.4e \t  %10.4e \r\n", step.t.value,
+                         step.displacement[0].value, step.displacement[1].value);
+            std::fprintf(accel, " %12.5e  \t %10.4e \t  %10.4e \r\n", step.t.value,
+                         step.acceleration[0].value, step.acceleration[1].value);
         }
         std::fclose(disp);
         std::fclose(accel);

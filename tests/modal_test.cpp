@@ -93,7 +93,7 @@ TEST(ModalAnalysis, UncoupledChecksShowTheFiniteModeOnly)
     EXPECT_NE(run->results.find("\r\n\r\n Verify PTMP \r\n" + check), std::string::npos);
     EXPECT_NE(run->results.find("\r\n\r\n Verify PTKP \r\n" + check), std::string::npos);
     // Mode 1's first component is -(0/3), a negative zero, written without sign.
-    EXPECT_TRUE(std::signbit(run->state->P.v[0][0]));
+    EXPECT_TRUE(std::signbit(run->state->P.v[0][0].value));
 }
 
 TEST(ModalAnalysis, ChecksGoToTheResultsFileOnly)
@@ -145,8 +145,8 @@ TEST(ModalAnalysis, MassNormalisedModesOfRandomSystems)
                 ptmp[i][j] = ptkp[i][j] = 0.0;
                 for (int a = 0; a < 2; ++a) {
                     for (int b = 0; b < 2; ++b) {
-                        ptmp[i][j] += s.P.v[a][i] * s.M.v[a][b] * s.P.v[b][j];
-                        ptkp[i][j] += s.P.v[a][i] * s.K.v[a][b] * s.P.v[b][j];
+                        ptmp[i][j] += s.P.v[a][i].value * s.M.v[a][b].value * s.P.v[b][j].value;
+                        ptkp[i][j] += s.P.v[a][i].value * s.K.v[a][b].value * s.P.v[b][j].value;
                     }
                 }
             }
@@ -157,10 +157,11 @@ TEST(ModalAnalysis, MassNormalisedModesOfRandomSystems)
         EXPECT_NEAR(ptmp[0][0], 1.0, tol);
         EXPECT_NEAR(ptmp[1][1], 1.0, tol);
         EXPECT_NEAR(ptmp[0][1], 0.0, tol);
-        EXPECT_NEAR(ptkp[0][0], s.eig[0], tol * s.eig[1]);
-        EXPECT_NEAR(ptkp[1][1], s.eig[1], tol * s.eig[1]);
-        EXPECT_NEAR(ptkp[0][1], 0.0, tol * s.eig[1]);
-        EXPECT_NEAR(s.part[0] + s.part[1], m11 + m12 + m12 + m22, tol * (m11 + m22));
+        const double eig1 = s.eig[0].value, eig2 = s.eig[1].value;
+        EXPECT_NEAR(ptkp[0][0], eig1, tol * eig2);
+        EXPECT_NEAR(ptkp[1][1], eig2, tol * eig2);
+        EXPECT_NEAR(ptkp[0][1], 0.0, tol * eig2);
+        EXPECT_NEAR(s.part[0].value + s.part[1].value, m11 + m12 + m12 + m22, tol * (m11 + m22));
         EXPECT_GT(s.P.v[1][0], 0.0) << "mass 2 moves in the positive direction";
         EXPECT_GT(s.P.v[1][1], 0.0);
     }

@@ -23,7 +23,6 @@ double fromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
 
 constexpr std::uint64_t kIndefinite = 0xFFF8000000000000ull;
 constexpr std::uint64_t kQuietNaN = 0x7FF8000000000000ull;  // the indefinite's sign twin
-constexpr std::uint64_t kSignBit = 0x8000000000000000ull;
 const double kInf = std::numeric_limits<double>::infinity();
 
 enum class Form { Fixed, Exponent };

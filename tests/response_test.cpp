@@ -30,8 +30,10 @@ RunState exampleModes()
 TEST(TimeGrid, StepAndCountRules)
 {
     const RunState modes = exampleModes();
-    const double T1 = modes.tpi / modes.omegan[0];
-    const double dt1 = (1.0 / (modes.omegan[1] / modes.tpi)) * 0.01;
+    // omegan1 = (sqrt(5) - 1) / 2 and omegan2 = (sqrt(5) + 1) / 2 rad/sec: the
+    // period of mode 1 and a hundredth of the period of mode 2, to the last bit.
+    const double T1 = 10.166407384630521;
+    const double dt1 = 0.038832220774509325;
     // The duration whose 0.02 share equals the rule-1 step exactly.
     double durEqual = dt1 / 0.02;
     while (durEqual * 0.02 < dt1) durEqual = std::nextafter(durEqual, 1e300);
@@ -45,8 +47,8 @@ TEST(TimeGrid, StepAndCountRules)
         std::int32_t nt;
     };
     const Case cases[] = {
-        {"period of mode 1 longer than the pulse", 10.0, 0.038832220774509325, 2618},
-        {"pulse longer than the period of mode 1", 20.0, 0.038832220774509325, 618},
+        {"period of mode 1 longer than the pulse", 10.0, dt1, 2618},
+        {"pulse longer than the period of mode 1", 20.0, dt1, 618},
         {"short pulse gets a hundred steps", 1.0, 0.01, 10166},
         {"zero duration", 0.0, 0.0, 0},
         {"negative duration", -1.0, -0.01, -10166},
@@ -316,7 +318,7 @@ TEST(HalfSineResponse, HistoriesSolveTheEquationsOfMotion)
         double y[4] = {0.0, 0.0, 0.0, 0.0};
         const int substeps = 40;
         for (std::int32_t i = 0; i < s.nt; ++i) {
-            const double t = i * s.dt;
+            const double t = i * s.dt.value;
             double dy[4];
             ref.derivative(t, y, dy);
             z1.push_back(y[0]);
@@ -324,7 +326,7 @@ TEST(HalfSineResponse, HistoriesSolveTheEquationsOfMotion)
             // absolute acceleration, in G for English units
             a1.push_back((dy[2] + ref.base(t)) / gravity);
             a2.push_back((dy[3] + ref.base(t)) / gravity);
-            const double h = s.dt / substeps;
+            const double h = s.dt.value / substeps;
             for (int k = 0; k < substeps; ++k) ref.step(t + k * h, h, y);
         }
         struct Column {

@@ -13,10 +13,16 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 
 #include "run/run.h"
+
+namespace pexmoor {
+// Failure messages show a Real as its double, bits and all.
+inline void PrintTo(Real x, std::ostream* out) { *out << std::hexfloat << x.value << std::defaultfloat; }
+}  // namespace pexmoor
 
 namespace pexmoor::testing {
 

@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "modal/modal.h"
 
 namespace pexmoor {
@@ -60,7 +58,7 @@ void computeModeShapes(RunState& s)
 
     // First row of (K - eig M) x = 0 with the second component fixed at 1.
     for (int j = 0; j < 2; ++j) {
-        const double quotient =
+        const Real quotient =
             (s.K.v[0][1] - s.eig[j] * s.M.v[0][1]) / (s.K.v[0][0] - s.eig[j] * s.M.v[0][0]);
         s.P.v[0][j] = -quotient;
         s.P.v[1][j] = 1.0;
@@ -75,8 +73,8 @@ void computeModeShapes(RunState& s)
     reportCheck(s, check);
 
     // Mass normalisation: each mode scaled to a unit modal mass.
-    s.scale[0] = 1.0 / std::sqrt(check.v[0][0]);
-    s.scale[1] = 1.0 / std::sqrt(check.v[1][1]);
+    s.scale[0] = 1.0 / sqrt(check.v[0][0]);
+    s.scale[1] = 1.0 / sqrt(check.v[1][1]);
     put(results, "\n\n scale1 = %12.4f ", s.scale[0]);
     put(results, "\n scale2 = %12.4f \n", s.scale[1]);
     for (int i = 0; i < 2; ++i) {

@@ -7,8 +7,8 @@ void computeParticipation(RunState& s)
     Channel& results = s.outFile[kResultsFile];
 
     // M r for the influence vector r = (1, 1): both masses move with the base.
-    const double r1 = s.M.v[0][0] + s.M.v[0][1];
-    const double r2 = s.M.v[1][0] + s.M.v[1][1];
+    const Real r1 = s.M.v[0][0] + s.M.v[0][1];
+    const Real r2 = s.M.v[1][0] + s.M.v[1][1];
     s.part[0] = s.P.v[0][0] * r1 + s.P.v[1][0] * r2;
     s.part[1] = s.P.v[0][1] * r1 + s.P.v[1][1] * r2;
 
@@ -27,7 +27,7 @@ void computeParticipation(RunState& s)
         put(*c, "%12.4f   \n\n", s.part[1]);
     }
 
-    const double total = s.part[0] + s.part[1];
+    const Real total = s.part[0] + s.part[1];
     if (s.unitSystem == kEnglish) {
         put(s.console, "\n\n Total Modal Mass = %12.4f  lbf sec^2/in \n\n", total);
         put(results, "\n\n Total Modal Mass = %12.4f  lbf sec^2/in \n", total);

@@ -1,19 +1,17 @@
-#include <cmath>
-
 #include "response/response.h"
 
 namespace pexmoor {
 
-ModeConstants modeConstants(const RunState& s, int j, double omegap)
+ModeConstants modeConstants(const RunState& s, int j, Real omegap)
 {
-    const double omegapsq = omegap * omegap;
-    const double dampsq = s.damp[j] * s.damp[j];
+    const Real omegapsq = omegap * omegap;
+    const Real dampsq = s.damp[j] * s.damp[j];
     ModeConstants c;
     // Only the diagonal masses carry the base load: two lumped masses.
     c.famp = (s.M.v[1][1] * s.PT.v[j][1] + s.M.v[0][0] * s.PT.v[j][0]) * s.amp;
     c.decay = s.damp[j] * s.omegan[j];
     c.omegansq = s.omegan[j] * s.omegan[j];
-    c.omegad = std::sqrt(1.0 - dampsq) * s.omegan[j];
+    c.omegad = sqrt(1.0 - dampsq) * s.omegan[j];
     c.forcedCos = 2.0 * (c.decay * omegap);
     c.forcedSin = omegapsq - c.omegansq;
     c.forcedDen = c.forcedSin * c.forcedSin + c.forcedCos * c.forcedCos;
@@ -26,30 +24,30 @@ namespace {
 
 // Exact response from rest to -famp sin(omegap t): steady forced part plus
 // the decaying transient that makes q and q' zero at t = 0.
-void pulsePhase(const ModeConstants& c, ModeState& m, double t, double omegap, double cp, double sp)
+void pulsePhase(const ModeConstants& c, ModeState& m, Real t, Real omegap, Real cp, Real sp)
 {
-    const double e = std::exp(-(t * c.decay));
-    const double cd = std::cos(t * c.omegad);
-    const double sd = std::sin(t * c.omegad);
-    const double g = c.famp / c.forcedDen;
-    const double uf = (sp * c.forcedSin + cp * c.forcedCos) * g;
-    const double h = (g * e) * omegap;
-    const double ut = -((sd * c.transSin + cd * c.transCos) * (h / c.omegad));
+    const Real e = exp(-(t * c.decay));
+    const Real cd = cos(t * c.omegad);
+    const Real sd = sin(t * c.omegad);
+    const Real g = c.famp / c.forcedDen;
+    const Real uf = (sp * c.forcedSin + cp * c.forcedCos) * g;
+    const Real h = (g * e) * omegap;
+    const Real ut = -((sd * c.transSin + cd * c.transCos) * (h / c.omegad));
     m.q = ut + uf;
-    const double vf = ((cp * c.forcedSin - sp * c.forcedCos) * g) * omegap;
-    const double vt = -(ut * c.decay) - (cd * c.transSin - sd * c.transCos) * h;
+    const Real vf = ((cp * c.forcedSin - sp * c.forcedCos) * g) * omegap;
+    const Real vt = -(ut * c.decay) - (cd * c.transSin - sd * c.transCos) * h;
     m.qd = vt + vf;
     m.qc = m.q;
     m.vc = m.qd;
 }
 
 // Free damped vibration from the state carried out of the pulse, tau from dur.
-void freePhase(const ModeConstants& c, ModeState& m, double tau)
+void freePhase(const ModeConstants& c, ModeState& m, Real tau)
 {
-    const double e = std::exp(-(tau * c.decay));
-    const double cd = std::cos(tau * c.omegad);
-    const double sd = std::sin(tau * c.omegad);
-    const double b = (m.vc + c.decay * m.qc) / c.omegad;
+    const Real e = exp(-(tau * c.decay));
+    const Real cd = cos(tau * c.omegad);
+    const Real sd = sin(tau * c.omegad);
+    const Real b = (m.vc + c.decay * m.qc) / c.omegad;
     m.q = (b * sd + m.qc * cd) * e;
     m.qd = ((b * cd - m.qc * sd) * c.omegad) * e - m.q * c.decay;
 }
@@ -68,14 +66,14 @@ void startResponse(const RunState& s, ResponseStepper& r)
 void responseAt(const RunState& s, ResponseStepper& r, std::int32_t i, HistoryStep& out)
 {
     // t from the step number, never accumulated
-    const double t = static_cast<double>(i) * s.dt;
+    const Real t = Real(i) * s.dt;
     const bool inPulse = t <= s.dur;
-    double cp = 0.0, sp = 0.0;
+    Real cp, sp;
     if (inPulse) {
-        cp = std::cos(t * r.omegap);
-        sp = std::sin(t * r.omegap);
+        cp = cos(t * r.omegap);
+        sp = sin(t * r.omegap);
     }
-    double q[2], a[2];
+    Real q[2], a[2];
     for (int j = 0; j < 2; ++j) {
         const ModeConstants& c = r.mode[j];
         ModeState& m = r.state[j];

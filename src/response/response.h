@@ -12,39 +12,39 @@ void computeTimeGrid(RunState& s);
 //   q'' + 2 decay q' + omegansq q = -famp sin(omegap t)   (t <= dur),
 // fixed before the time loop.
 struct ModeConstants {
-    double famp = 0.0;       // modal force amplitude
-    double decay = 0.0;      // damp omegan, 1/sec
-    double omegansq = 0.0;
-    double omegad = 0.0;     // damped natural frequency, rad/sec
-    double forcedCos = 0.0;  // steady forced response: cosine coefficient
-    double forcedSin = 0.0;  //   sine coefficient
-    double forcedDen = 0.0;  //   denominator
-    double transCos = 0.0;   // starting transient: cosine coefficient
-    double transSin = 0.0;   //   sine coefficient
+    Real famp;       // modal force amplitude
+    Real decay;      // damp omegan, 1/sec
+    Real omegansq;
+    Real omegad;     // damped natural frequency, rad/sec
+    Real forcedCos;  // steady forced response: cosine coefficient
+    Real forcedSin;  //   sine coefficient
+    Real forcedDen;  //   denominator
+    Real transCos;   // starting transient: cosine coefficient
+    Real transSin;   //   sine coefficient
 };
 
 // Fills the constants of mode j (0 or 1) for the pulse frequency omegap.
-ModeConstants modeConstants(const RunState& s, int j, double omegap);
+ModeConstants modeConstants(const RunState& s, int j, Real omegap);
 
 // One mode's motion at the current step and the state carried out of the pulse.
 struct ModeState {
-    double q = 0.0;   // modal displacement
-    double qd = 0.0;  // modal velocity
-    double qc = 0.0;  // displacement carried out of the pulse
-    double vc = 0.0;  // velocity carried out of the pulse
+    Real q;   // modal displacement
+    Real qd;  // modal velocity
+    Real qc;  // displacement carried out of the pulse
+    Real vc;  // velocity carried out of the pulse
 };
 
 // What one time step writes: the time, and per mass the displacement
 // relative to the base and the acceleration.
 struct HistoryStep {
-    double t = 0.0;
-    double displacement[2] = {0.0, 0.0};
-    double acceleration[2] = {0.0, 0.0};
+    Real t;
+    Real displacement[2];
+    Real acceleration[2];
 };
 
 // The response of both modes, advanced one time step at a time.
 struct ResponseStepper {
-    double omegap = 0.0;  // circular frequency of the half-sine, rad/sec
+    Real omegap;  // circular frequency of the half-sine, rad/sec
     ModeConstants mode[2];
     ModeState state[2];
 };
@@ -60,6 +60,6 @@ void responseAt(const RunState& s, ResponseStepper& r, std::int32_t i, HistorySt
 void computeResponse(RunState& s);
 
 // One time-history line: " %12.5e  \t %10.4e \t  %10.4e \n".
-void writeHistoryLine(Channel& file, double t, double mass1, double mass2);
+void writeHistoryLine(Channel& file, Real t, Real mass1, Real mass2);
 
 }  // namespace pexmoor

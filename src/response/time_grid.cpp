@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "response/response.h"
 
 namespace pexmoor {
@@ -9,9 +7,9 @@ namespace {
 enum class Count { Fits, TooLong };
 
 // Cuts toward zero to a signed 32-bit count; no finite count is 0.
-Count truncateCount(double quotient, std::int32_t& nt)
+Count truncateCount(Real quotient, std::int32_t& nt)
 {
-    if (!std::isfinite(quotient)) {
+    if (!isFinite(quotient)) {
         nt = 0;
         return Count::Fits;
     }
@@ -19,7 +17,7 @@ Count truncateCount(double quotient, std::int32_t& nt)
         nt = 0;
         return Count::TooLong;
     }
-    nt = static_cast<std::int32_t>(quotient);
+    nt = static_cast<std::int32_t>(quotient.value);
     return Count::Fits;
 }
 
@@ -34,8 +32,8 @@ void computeTimeGrid(RunState& s)
     if (!(s.dur * 0.02 >= s.dt)) s.dt = s.dur * 0.01;
 
     // Ten periods of mode 1, or 1.2 pulse durations when the pulse is longer.
-    const double T1 = s.tpi / s.omegan[0];
-    double quotient = (T1 * 10.0) / s.dt;
+    const Real T1 = s.tpi / s.omegan[0];
+    Real quotient = (T1 * 10.0) / s.dt;
     if (!(T1 >= s.dur)) quotient = (s.dur * 1.2) / s.dt;
 
     if (truncateCount(quotient, s.nt) == Count::TooLong) {

@@ -24,11 +24,11 @@ void readInputs(RunState& s)
 
     put(s.console, "\n Assume symmetric mass and stiffness matrices. ");
     put(s.console, "\n\n Enter m11 %s\n", s.massLabel);
-    readDouble(s.input, s.M.v[0][0]);
+    readDouble(s.input, s.M.v[0][0].value);
     put(s.console, "\n\n Enter m12 %s\n", s.massLabel);
-    readDouble(s.input, s.M.v[0][1]);
+    readDouble(s.input, s.M.v[0][1].value);
     put(s.console, "\n\n Enter m22 %s\n", s.massLabel);
-    readDouble(s.input, s.M.v[1][1]);
+    readDouble(s.input, s.M.v[1][1].value);
     s.M.v[1][0] = s.M.v[0][1];
 
     // English masses are typed in lbm and kept in lbf sec^2/in.
@@ -40,23 +40,23 @@ void readInputs(RunState& s)
     }
 
     put(s.console, "\n\n Enter k11 \n");
-    readDouble(s.input, s.K.v[0][0]);
+    readDouble(s.input, s.K.v[0][0].value);
     put(s.console, "\n\n Enter k12 \n");
-    readDouble(s.input, s.K.v[0][1]);
+    readDouble(s.input, s.K.v[0][1].value);
     put(s.console, "\n\n Enter k22 \n");
-    readDouble(s.input, s.K.v[1][1]);
+    readDouble(s.input, s.K.v[1][1].value);
     s.K.v[1][0] = s.K.v[0][1];
 
     for (std::int32_t mode = 1; mode <= 2; ++mode) {
         put(s.console, "\n\n Enter modal damping ratio %ld \n", mode);
-        readDouble(s.input, s.damp[mode - 1]);
+        readDouble(s.input, s.damp[mode - 1].value);
     }
     put(s.console, "\n");
 
     put(s.console, "\n\n Enter the half-sine duration (sec) \n");
-    readDouble(s.input, s.dur);
+    readDouble(s.input, s.dur.value);
     put(s.console, "\n\n Enter the half-sine amplitude %s \n", s.accelerationLabel);
-    readDouble(s.input, s.amp);
+    readDouble(s.input, s.amp.value);
     // English amplitude is typed in G and kept in in/sec^2.
     s.amp *= s.gravityFactor;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "numeric/real.h"
 #include "run/channel.h"
 
 namespace pexmoor {
@@ -26,13 +27,13 @@ struct FormatArg {
 template <class T>
 consteval ArgKind argKindOf()
 {
-    if constexpr (std::is_same_v<T, double>) {
+    if constexpr (std::is_same_v<T, double> || std::is_same_v<T, Real>) {
         return ArgKind::Real;
     } else if constexpr (std::is_same_v<T, std::int32_t>) {
         return ArgKind::Integer;
     } else {
         static_assert(std::is_same_v<T, const char*> || std::is_same_v<T, char*>,
-                      "formatted writes take double, std::int32_t or text");
+                      "formatted writes take Real, double, std::int32_t or text");
         return ArgKind::Text;
     }
 }
@@ -88,6 +89,7 @@ struct Format {
 void putFormatted(Channel& c, const char* format, const FormatArg* args, std::size_t count);
 
 inline FormatArg formatArg(double v) { return {ArgKind::Real, v, 0, nullptr}; }
+inline FormatArg formatArg(Real v) { return {ArgKind::Real, v.value, 0, nullptr}; }
 inline FormatArg formatArg(std::int32_t v) { return {ArgKind::Integer, 0.0, v, nullptr}; }
 inline FormatArg formatArg(const char* v) { return {ArgKind::Text, 0.0, 0, v}; }
 

@@ -4,16 +4,17 @@
 #include <cmath>
 #include <cstdint>
 
+#include "numeric/real.h"
 #include "run/channel.h"
 #include "run/input_scanner.h"
 #include "run/report.h"
 
 namespace pexmoor {
 
-// A 2x2 matrix of doubles, row 1 first. Entry v[i][j] is row i + 1, column
+// A 2x2 matrix, row 1 first. Entry v[i][j] is row i + 1, column
 // j + 1: M.v[1][0] is m21.
 struct Matrix2 {
-    double v[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+    Real v[2][2];
 };
 
 // The unit answer as typed: 1 means English units, every other value metric.
@@ -31,33 +32,33 @@ inline constexpr int kLabelLength = 10;
 
 struct RunState {
     // circle constants, fixed before the run starts
-    double pi = std::atan2(0.0, -1.0);
-    double tpi = pi + pi;
+    Real pi = std::atan2(0.0, -1.0);
+    Real tpi = pi + pi;
 
     std::int32_t ndof = 0;
 
     // dialogue
     UnitSystem unitSystem = 0;
-    double gravityFactor = 1.0;
+    Real gravityFactor = 1.0;
     char massLabel[kLabelLength] = {};
     char displacementLabel[kLabelLength] = {};
     char accelerationLabel[kLabelLength] = {};
     Matrix2 M;  // mass, lbf sec^2/in (English) or kg
     Matrix2 K;  // stiffness, lbf/in or N/m
-    double damp[2] = {0.0, 0.0};
-    double dur = 0.0;  // half-sine duration, sec
-    double amp = 0.0;  // half-sine amplitude, in/sec^2 or m/sec^2
+    Real damp[2];
+    Real dur;  // half-sine duration, sec
+    Real amp;  // half-sine amplitude, in/sec^2 or m/sec^2
 
     // modal analysis
-    double eig[2] = {0.0, 0.0};     // (rad/sec)^2
-    double omegan[2] = {0.0, 0.0};  // rad/sec
-    Matrix2 P;                      // column j: shape of mode j
-    Matrix2 PT;                     // P transposed, kept in step with it
-    double scale[2] = {0.0, 0.0};
-    double part[2] = {0.0, 0.0};    // participation factors, then effective modal masses
+    Real eig[2];     // (rad/sec)^2
+    Real omegan[2];  // rad/sec
+    Matrix2 P;       // column j: shape of mode j
+    Matrix2 PT;      // P transposed, kept in step with it
+    Real scale[2];
+    Real part[2];    // participation factors, then effective modal masses
 
     // time grid
-    double dt = 0.0;
+    Real dt;  // sec
     std::int32_t nt = 0;
 
     // channels
