@@ -1,6 +1,10 @@
 // The built program end to end: a fresh folder, no controlling terminal,
 // answers on standard input; console and file bytes against expected text.
 #include <gtest/gtest.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cstring>
 
 #include "run_harness.h"
 
@@ -323,6 +327,93 @@ TEST(RunEndToEnd, WriteFailureIsReportedBeforeTheFileList)
     EXPECT_EQ(run.console.find("Failed to write file: accel.out"), std::string::npos);
     EXPECT_EQ(splitLines(readFile(folder / "accel.out")).size(), 10166u);
     EXPECT_EQ(run.status, 255);
+}
+
+// A program that drives the dialogue through pipes: it answers each prompt
+// only once it has read it. Every prompt must therefore leave before the
+// program waits for its answer; a prompt held back would hang both.
+TEST(RunEndToEnd, PromptsThroughPipesComeBeforeTheirReads)
+{
+    TempFolder folder;
+    int toProgram[2], fromProgram[2];
+    ASSERT_EQ(pipe(toProgram), 0);
+    ASSERT_EQ(pipe(fromProgram), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        if (chdir(folder.path.c_str()) != 0) _exit(120);
+        dup2(toProgram[0], 0);
+        dup2(fromProgram[1], 1);
+        for (int fd : {toProgram[0], toProgram[1], fromProgram[0], fromProgram[1]}) close(fd);
+        execl(PEXMOOR_EXE, PEXMOOR_EXE, static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    close(toProgram[0]);
+    close(fromProgram[1]);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string console;
+    // Reads the console until it holds `text` behind `from` (with no text:
+    // until it ends); false when that does not come in time or the console
+    // ends first.
+    auto readUntil = [&](const std::string& text, std::size_t from) {
+        char buffer[4096];
+        while (text.empty() || console.find(text, from) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            pollfd p{fromProgram[0], POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            const ssize_t n = read(fromProgram[0], buffer, sizeof buffer);
+            if (n <= 0) return false;
+            console.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    };
+
+    struct Exchange {
+        const char* prompt;
+        const char* answer;
+    };
+    const Exchange dialogue[] = {
+        {" 1=English  2=metric \r\n", "2\n"},
+        {" Enter m11 (kg)\r\n", "1\n"},
+        {" Enter m12 (kg)\r\n", "0\n"},
+        {" Enter m22 (kg)\r\n", "1\n"},
+        {" Enter k11 \r\n", "2\n"},
+        {" Enter k12 \r\n", "-1\n"},
+        {" Enter k22 \r\n", "1\n"},
+        {" Enter modal damping ratio 1 \r\n", "0.05\n"},
+        {" Enter modal damping ratio 2 \r\n", "0.05\n"},
+        {" Enter the half-sine duration (sec) \r\n", "1.0\n"},
+        {" Enter the half-sine amplitude (m/sec^2) \r\n", "1.0\n"},
+    };
+    std::size_t from = 0;
+    for (const Exchange& e : dialogue) {
+        SCOPED_TRACE(e.prompt);
+        ASSERT_TRUE(readUntil(e.prompt, from)) << "the prompt did not come; console so far:\n" << console;
+        from = console.find(e.prompt, from) + std::strlen(e.prompt);
+        EXPECT_EQ(console.find("Enter", from), std::string::npos) << "a prompt came before its answer was given";
+        const std::size_t length = std::strlen(e.answer);
+        ASSERT_EQ(write(toProgram[1], e.answer, length), static_cast<ssize_t>(length));
+    }
+    close(toProgram[1]);
+    EXPECT_TRUE(readUntil("Press any key to exit.\r\n\r\n", from)) << console;
+    readUntil("", from);
+    close(fromProgram[0]);
+
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the program did not end";
+        }
+        usleep(10000);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255);
+    // Only when the bytes leave has changed: the console is the console of
+    // a run with all answers waiting in a file.
+    TempFolder other;
+    EXPECT_EQ(console, runProgram(other, kMetricAnswers).console);
 }
 
 }  // namespace
