@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 
 #include <chrono>
@@ -133,6 +134,63 @@ TEST(KeyWaitOnTerminal, TerminationDuringTheWaitRestoresTheTerminal)
         EXPECT_EQ(splitLines(readFile(folder / "accel.out")).size(), 10166u);
         close(run.master);
     }
+}
+
+// Answers typed at the terminal one per line, with a comma for a decimal
+// point: the dialogue stops reading at the comma, and the lines typed after
+// it still wait at the terminal when the key prompt comes. The key wait
+// throws them away: they do not end the wait, and nothing that reads the
+// terminal after the program (the shell) gets them.
+TEST(KeyWaitOnTerminal, TypeAheadIsDiscardedAtTheKeyPrompt)
+{
+    TempFolder folder;
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const std::string typed = "2\n1\n0\n1\n2\n-1\n1\n0,05\n0,05\n1.0\n1.0\nls\n";
+    ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    const pid_t child = fork();
+    if (child == 0) {
+        close(master);
+        setsid();
+        if (ioctl(slave, TIOCSCTTY, 0) != 0) _exit(122);
+        for (int fd : {0, 1, 2}) dup2(slave, fd);
+        close(slave);
+        if (chdir(folder.path.c_str()) != 0) _exit(120);
+        execl(PEXMOOR_EXE, PEXMOOR_EXE, static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    TerminalRun run;
+    run.child = child;
+    run.master = master;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    char buffer[4096];
+    while (run.screen.find("Press any key to exit.") == std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << run.screen;
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        ASSERT_GT(n, 0);
+        run.screen.append(buffer, static_cast<std::size_t>(n));
+    }
+    // The wait has begun once the terminal is in raw mode; a wait that took
+    // a typed-ahead byte for its key has already ended instead.
+    termios mode{};
+    int status = 0;
+    while (tcgetattr(slave, &mode) == 0 && (mode.c_lflag & ICANON) != 0) {
+        ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the typed-ahead text ended the wait";
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        usleep(5000);
+    }
+    usleep(300000);
+    ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the typed-ahead text ended the wait";
+    ASSERT_EQ(write(master, " ", 1), 1);
+    EXPECT_EQ(waitForExit(run), 32);
+    int pending = -1;
+    ASSERT_EQ(ioctl(slave, FIONREAD, &pending), 0);
+    EXPECT_EQ(pending, 0) << "typed-ahead text is left for the shell";
+    close(slave);
+    close(master);
 }
 
 }  // namespace

@@ -125,12 +125,15 @@ int readKey(int fd, const sigset_t& watched)
 }
 
 // One spell in raw mode, with the mode found at its start put back at its end.
+// What was typed before the spell is thrown away as the mode changes: the
+// key must be pressed at the prompt, and type-ahead (answers the dialogue did
+// not take) must not reach the shell once the program has ended.
 int readKeyInRawMode(int fd, const sigset_t& watched)
 {
     termios saved{};
     if (tcgetattr(fd, &saved) != 0) return -1;
     termios raw = rawMode(saved);
-    int key = tcsetattr(fd, TCSANOW, &raw) == 0 ? readKey(fd, watched) : -1;
+    int key = tcsetattr(fd, TCSAFLUSH, &raw) == 0 ? readKey(fd, watched) : -1;
     tcsetattr(fd, TCSANOW, &saved);
     return key;
 }

@@ -56,6 +56,9 @@ int waitForKey()
     DWORD saved = 0;
     int key = -1;
     if (GetConsoleMode(input, &saved) && SetConsoleMode(input, saved & ~kCookedBits)) {
+        // Keys typed before the prompt (answers the dialogue did not take)
+        // neither end the wait nor reach the shell afterwards.
+        FlushConsoleInputBuffer(input);
         key = readKey(input);
         SetConsoleMode(input, saved);
     }
