@@ -198,7 +198,7 @@ TEST(HalfSineResponse, RecordTooLongIsRefused)
 struct System {
     const char* name;
     int units;  // 1 English, 2 metric
-    double m11, m22, k11, k12, k22;
+    double m11, m12, m22, k11, k12, k22;
     double damp1, damp2, dur, amp;
 };
 
@@ -218,53 +218,89 @@ History parseHistory(const std::string& file)
     return h;
 }
 
-// Relative displacement z of both masses: M z'' + C z' + K z = -M r ab(t),
-// with C built from the modes so that each mode has its damping ratio; the
-// absolute acceleration of mass r is z_r'' + ab(t).
+// Relative displacement z of both masses under the base load of the two
+// lumped masses, D = diag(m11, m22):
+//     M z'' + C z' + K z = -D r ab(t),  r = (1, 1),
+// with C built from the modes so that each mode has its damping ratio. The
+// acceleration written is z'' + M^-1 D r ab(t) = -M^-1 (C z' + K z); for a
+// diagonal M that is the absolute acceleration z'' + ab(t) of each mass.
 struct Reference {
-    double m[2], k[2][2], c[2][2];
+    double m[2][2], minv[2][2], k[2][2], c[2][2];
     double dur, amp, omegap;
 
     Reference(const System& sys, double massFactor, double ampFactor)
     {
-        m[0] = sys.m11 / massFactor;
-        m[1] = sys.m22 / massFactor;
+        m[0][0] = sys.m11 / massFactor;
+        m[0][1] = m[1][0] = sys.m12 / massFactor;
+        m[1][1] = sys.m22 / massFactor;
+        const double det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
+        minv[0][0] = m[1][1] / det;
+        minv[0][1] = minv[1][0] = -m[0][1] / det;
+        minv[1][1] = m[0][0] / det;
         k[0][0] = sys.k11;
         k[0][1] = k[1][0] = sys.k12;
         k[1][1] = sys.k22;
         dur = sys.dur;
         amp = sys.amp * ampFactor;
         omegap = std::acos(-1.0) / dur;
-        // Modes of M^-1/2 K M^-1/2 (symmetric 2x2), by the rotation angle.
-        const double a = k[0][0] / m[0], d = k[1][1] / m[1], b = k[0][1] / std::sqrt(m[0] * m[1]);
-        const double theta = 0.5 * std::atan2(2.0 * b, a - d);
+        // M = L L^T; the modes of L^-1 K L^-T (symmetric) by their rotation
+        // angle; the mass-normalised modes are L^-T times those.
+        const double l11 = std::sqrt(m[0][0]), l21 = m[1][0] / l11, l22 = std::sqrt(m[1][1] - l21 * l21);
+        const double li[2][2] = {{1.0 / l11, 0.0}, {-l21 / (l11 * l22), 1.0 / l22}};  // L^-1
+        double a[2][2];
+        for (int i = 0; i < 2; ++i) {
+            for (int j = 0; j < 2; ++j) {
+                a[i][j] = 0.0;
+                for (int p = 0; p < 2; ++p) {
+                    for (int q = 0; q < 2; ++q) a[i][j] += li[i][p] * k[p][q] * li[j][q];
+                }
+            }
+        }
+        const double theta = 0.5 * std::atan2(2.0 * a[0][1], a[0][0] - a[1][1]);
         const double cs = std::cos(theta), sn = std::sin(theta);
-        const double lam[2] = {a * cs * cs + 2.0 * b * sn * cs + d * sn * sn, a * sn * sn - 2.0 * b * sn * cs + d * cs * cs};
+        const double lam[2] = {a[0][0] * cs * cs + 2.0 * a[0][1] * sn * cs + a[1][1] * sn * sn,
+                               a[0][0] * sn * sn - 2.0 * a[0][1] * sn * cs + a[1][1] * cs * cs};
         const double vec[2][2] = {{cs, -sn}, {sn, cs}};  // columns: modes of the symmetric problem
+        double phi[2][2];                                 // columns: mass-normalised modes
+        for (int i = 0; i < 2; ++i) {
+            for (int q = 0; q < 2; ++q) phi[i][q] = li[0][i] * vec[0][q] + li[1][i] * vec[1][q];
+        }
         // Which damping ratio belongs to which mode: mode 1 is the lower one.
         const int lower = lam[0] <= lam[1] ? 0 : 1;
         const double zeta[2] = {lower == 0 ? sys.damp1 : sys.damp2, lower == 0 ? sys.damp2 : sys.damp1};
-        // C = M^1/2 V diag(2 zeta omega) V^T M^1/2
+        // C = M Phi diag(2 zeta omega) Phi^T M
+        double mphi[2][2];
+        for (int i = 0; i < 2; ++i) {
+            for (int q = 0; q < 2; ++q) mphi[i][q] = m[i][0] * phi[0][q] + m[i][1] * phi[1][q];
+        }
         for (int i = 0; i < 2; ++i) {
             for (int j = 0; j < 2; ++j) {
-                double sum = 0.0;
-                for (int q = 0; q < 2; ++q) sum += vec[i][q] * 2.0 * zeta[q] * std::sqrt(lam[q]) * vec[j][q];
-                c[i][j] = std::sqrt(m[i]) * sum * std::sqrt(m[j]);
+                c[i][j] = 0.0;
+                for (int q = 0; q < 2; ++q) c[i][j] += mphi[i][q] * 2.0 * zeta[q] * std::sqrt(lam[q]) * mphi[j][q];
             }
         }
     }
 
     double base(double t) const { return t <= dur ? amp * std::sin(omegap * t) : 0.0; }
 
-    // y = (z1, z2, z1', z2'); returns y' and the relative accelerations.
+    // The acceleration written for mass r: -M^-1 (C z' + K z).
+    void written(const double y[4], double accel[2]) const
+    {
+        double f[2];
+        for (int r = 0; r < 2; ++r) f[r] = -(k[r][0] * y[0] + k[r][1] * y[1]) - (c[r][0] * y[2] + c[r][1] * y[3]);
+        for (int r = 0; r < 2; ++r) accel[r] = minv[r][0] * f[0] + minv[r][1] * f[1];
+    }
+
+    // y = (z1, z2, z1', z2'); returns y'.
     void derivative(double t, const double y[4], double dy[4]) const
     {
+        double f[2];
+        for (int r = 0; r < 2; ++r) {
+            f[r] = -(k[r][0] * y[0] + k[r][1] * y[1]) - (c[r][0] * y[2] + c[r][1] * y[3]) - m[r][r] * base(t);
+        }
         dy[0] = y[2];
         dy[1] = y[3];
-        for (int r = 0; r < 2; ++r) {
-            const double f = -(k[r][0] * y[0] + k[r][1] * y[1]) - (c[r][0] * y[2] + c[r][1] * y[3]);
-            dy[2 + r] = f / m[r] - base(t);
-        }
+        for (int r = 0; r < 2; ++r) dy[2 + r] = minv[r][0] * f[0] + minv[r][1] * f[1];
     }
 
     void step(double t, double h, double y[4]) const
@@ -291,16 +327,19 @@ double peak(const std::vector<double>& v)
 TEST(HalfSineResponse, HistoriesSolveTheEquationsOfMotion)
 {
     const System systems[] = {
-        {"metric example", 2, 1.0, 1.0, 2.0, -1.0, 1.0, 0.05, 0.05, 1.0, 1.0},
-        {"metric, unequal masses and damping", 2, 2.0, 0.5, 300.0, -100.0, 100.0, 0.02, 0.1, 0.05, 9.81},
-        {"metric, undamped", 2, 1.0, 3.0, 50.0, -20.0, 20.0, 0.0, 0.0, 0.2, 2.0},
-        {"English", 1, 386.0, 193.0, 2000.0, -800.0, 800.0, 0.03, 0.07, 0.04, 1.0},
+        {"metric example", 2, 1.0, 0.0, 1.0, 2.0, -1.0, 1.0, 0.05, 0.05, 1.0, 1.0},
+        {"metric, unequal masses and damping", 2, 2.0, 0.0, 0.5, 300.0, -100.0, 100.0, 0.02, 0.1, 0.05, 9.81},
+        {"metric, undamped", 2, 1.0, 0.0, 3.0, 50.0, -20.0, 20.0, 0.0, 0.0, 0.2, 2.0},
+        {"English", 1, 386.0, 0.0, 193.0, 2000.0, -800.0, 800.0, 0.03, 0.07, 0.04, 1.0},
+        // The off-diagonal mass changes the modes, not the base load.
+        {"metric, off-diagonal mass", 2, 2.0, 0.4, 1.0, 300.0, -100.0, 100.0, 0.03, 0.06, 0.05, 9.81},
+        {"English, off-diagonal mass", 1, 386.0, -96.5, 193.0, 2000.0, -800.0, 800.0, 0.05, 0.02, 0.04, 1.0},
     };
     for (const System& sys : systems) {
         SCOPED_TRACE(sys.name);
         char answers[512];
-        std::snprintf(answers, sizeof answers, "%d %.17g 0 %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g\n",
-                      sys.units, sys.m11, sys.m22, sys.k11, sys.k12, sys.k22, sys.damp1, sys.damp2, sys.dur,
+        std::snprintf(answers, sizeof answers, "%d %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g\n",
+                      sys.units, sys.m11, sys.m12, sys.m22, sys.k11, sys.k12, sys.k22, sys.damp1, sys.damp2, sys.dur,
                       sys.amp);
         auto run = runInProcess(answers);
         const RunState& s = *run->state;
@@ -319,13 +358,13 @@ TEST(HalfSineResponse, HistoriesSolveTheEquationsOfMotion)
         const int substeps = 40;
         for (std::int32_t i = 0; i < s.nt; ++i) {
             const double t = i * s.dt.value;
-            double dy[4];
-            ref.derivative(t, y, dy);
+            double accel[2];
+            ref.written(y, accel);
             z1.push_back(y[0]);
             z2.push_back(y[1]);
-            // absolute acceleration, in G for English units
-            a1.push_back((dy[2] + ref.base(t)) / gravity);
-            a2.push_back((dy[3] + ref.base(t)) / gravity);
+            // in G for English units
+            a1.push_back(accel[0] / gravity);
+            a2.push_back(accel[1] / gravity);
             const double h = s.dt.value / substeps;
             for (int k = 0; k < substeps; ++k) ref.step(t + k * h, h, y);
         }
