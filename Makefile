@@ -2,12 +2,15 @@
 #               make test  (build and run every test)
 BUILD ?= build
 SANITIZE ?= OFF
+# Another C++ compiler for the build, e.g. COMPILER=clang++
+COMPILER ?=
 JOBS ?= $(shell nproc)
 
 .PHONY: run test build bench clean windows
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DPEXMOOR_SANITIZE=$(SANITIZE)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DPEXMOOR_SANITIZE=$(SANITIZE) \
+	  $(if $(COMPILER),-DCMAKE_CXX_COMPILER=$(COMPILER))
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -25,4 +28,4 @@ windows:
 	cmake --build build-windows -j $(JOBS) --target pexmoor
 
 clean:
-	rm -rf build build-asan build-windows
+	rm -rf build build-asan build-clang build-windows
