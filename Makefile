@@ -6,7 +6,7 @@ SANITIZE ?= OFF
 COMPILER ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build bench clean windows
+.PHONY: run test build bench clean windows arm64
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DPEXMOOR_SANITIZE=$(SANITIZE) \
@@ -27,5 +27,11 @@ windows:
 	cmake --no-warn-unused-cli -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-windows -j $(JOBS) --target pexmoor
 
+# pexmoor and its portable unit tests for Linux on ARM64, cross-built with
+# g++-aarch64-linux-gnu into build-arm64; they run under qemu-aarch64
+arm64:
+	cmake --no-warn-unused-cli -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-arm64 -j $(JOBS) --target pexmoor pexmoor_portable_tests
+
 clean:
-	rm -rf build build-asan build-clang build-windows
+	rm -rf build build-asan build-clang build-windows build-arm64
