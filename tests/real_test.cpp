@@ -1,6 +1,7 @@
 // The arithmetic of the formulas: invalid operations give the indefinite, a
-// not-a-number operand passes through, a sign change flips the sign bit of a
-// not-a-number too, on every processor and under every optimiser.
+// not-a-number operand passes through (of two, the first written), a sign
+// change flips the sign bit of a not-a-number too, on every processor and
+// under every optimiser.
 #include "numeric/real.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,13 @@ TEST(RealArithmetic, NotANumbersAsOnX86)
         {"exp(indefinite)", [=] { return exp(opaqueBits(kIndefinite)); }, kIndefinite},
         {"sin(sign twin)", [=] { return sin(opaqueBits(kSignTwin)); }, kSignTwin},
         {"cos(indefinite)", [=] { return cos(opaqueBits(kIndefinite)); }, kIndefinite},
+        // Of two not-a-numbers, the first written passes through.
+        {"indefinite + sign twin", [=] { return opaqueBits(kIndefinite) + opaqueBits(kSignTwin); }, kIndefinite},
+        {"sign twin + indefinite", [=] { return opaqueBits(kSignTwin) + opaqueBits(kIndefinite); }, kSignTwin},
+        {"sign twin * indefinite", [=] { return opaqueBits(kSignTwin) * opaqueBits(kIndefinite); }, kSignTwin},
+        {"indefinite * payload", [=] { return opaqueBits(kIndefinite) * opaqueBits(kPayloadNaN); }, kIndefinite},
+        {"payload - indefinite", [=] { return opaqueBits(kPayloadNaN) - opaqueBits(kIndefinite); }, kPayloadNaN},
+        {"indefinite / sign twin", [=] { return opaqueBits(kIndefinite) / opaqueBits(kSignTwin); }, kIndefinite},
         // A sign change flips the sign bit, also where the optimiser would
         // like to merge it into the operation beside it.
         {"-indefinite", [=] { return -opaqueBits(kIndefinite); }, kSignTwin},
@@ -94,27 +102,30 @@ TEST(RealArithmetic, NotANumbersAsOnX86)
     }
 }
 
-// Where the processor makes its not-a-numbers with the sign bit clear, each
-// result goes through asOnX86; here its rule is tried on any processor.
-TEST(RealArithmetic, ResultsCorrectedAsOnX86)
+// Where the processor's own not-a-numbers do not follow the rules, each is
+// replaced by this choice; here it is tried on any processor.
+TEST(RealArithmetic, NotANumberChosenByTheRules)
 {
-    const double made = std::bit_cast<double>(kSignTwin);  // as ARM64 makes 0/0
+    const double inf = std::numeric_limits<double>::infinity();
+    const double twin = std::bit_cast<double>(kSignTwin);
     const double indefinite = std::bit_cast<double>(kIndefinite);
+    const double signalling = std::bit_cast<double>(0xFFF0000000000001ull);
     struct Case {
         const char* name;
-        double result, a, b;
+        double a, b;
         std::uint64_t expected;
     };
     const Case cases[] = {
-        {"made from numbers", made, 0.0, 0.0, kIndefinite},
-        {"made from infinities", made, std::numeric_limits<double>::infinity(), 0.0, kIndefinite},
-        {"the first operand passed through", made, made, 1.0, kSignTwin},
-        {"the second operand passed through", made, 1.0, made, kSignTwin},
-        {"the indefinite passed through", indefinite, indefinite, 1.0, kIndefinite},
-        {"a number", 2.5, 1.0, 1.5, std::bit_cast<std::uint64_t>(2.5)},
+        {"two numbers", 0.0, 0.0, kIndefinite},
+        {"two infinities", inf, -inf, kIndefinite},
+        {"the first operand", twin, 1.0, kSignTwin},
+        {"the second operand", 1.0, twin, kSignTwin},
+        {"the first of two", indefinite, twin, kIndefinite},
+        {"the first of two, the other way", twin, indefinite, kSignTwin},
+        {"a signalling one made quiet", signalling, 1.0, 0xFFF8000000000001ull},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(hex(std::bit_cast<std::uint64_t>(asOnX86(c.result, c.a, c.b))), hex(c.expected)) << c.name;
+        EXPECT_EQ(hex(std::bit_cast<std::uint64_t>(notANumberOf(c.a, c.b))), hex(c.expected)) << c.name;
     }
 }
 
