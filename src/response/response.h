@@ -1,12 +1,24 @@
 #pragma once
 // Response of the two masses to the half-sine base acceleration
 // amp sin(pi t / dur), 0 <= t <= dur, by modal superposition in closed form.
+#include "platform/disk_space.h"
 #include "run/run_state.h"
 
 namespace pexmoor {
 
-// Time step and number of steps from the natural periods and the pulse.
+// Time step and number of steps from the natural periods and the pulse. A
+// record too long for the step count, or too large for the free disk space,
+// is refused on the console: no steps.
 void computeTimeGrid(RunState& s);
+
+// The shortest line either time-history file can hold: a time of 12
+// characters, two values of 11 ("1.0000e+000"), the separators and CR LF.
+inline constexpr std::uint64_t kShortestHistoryLine = 46;
+
+// Whether nt lines in each time-history file may fit in the free space of
+// the file systems that hold them, each file counted against its own; a
+// file whose room is unknown (not a regular file) is not counted.
+bool historiesMayFit(const FileRoom (&room)[2], std::int32_t nt);
 
 // Constants of one mode's oscillator
 //   q'' + 2 decay q' + omegansq q = -famp sin(omegap t)   (t <= dur),
