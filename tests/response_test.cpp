@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,49 @@ TEST(HalfSineResponse, RecordTooLongIsRefused)
     EXPECT_EQ(run->results.find("too long"), std::string::npos);
     EXPECT_EQ(run->displacement, "");
     EXPECT_EQ(run->acceleration, "");
+}
+
+// The steps computed on a second thread, a block ahead of the writing, give
+// the lines of the steps computed in line, across every block boundary.
+TEST(HalfSineResponse, SecondThreadWritesTheSameLines)
+{
+    struct Case {
+        const char* name;
+        const char* answers;
+        std::int32_t nt;
+    };
+    const Case cases[] = {
+        {"long record", "2 1 0 0.001 1001 -1000 1000 0.05 0.05 0.5 1\n", 1001000},
+        {"worked example", "2 1 0 1 2 -1 1 0.05 0.05 1.0 1.0\n", 10166},
+        {"less than a block", "2 1 0 1 2 -1 1 0.05 0.05 20.0 1.0\n", 618},
+        {"not-a-numbers throughout", "2 1 0 1 0 0 0 0.05 0.05 1.0 1.0\n", 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string files[2][2];  // [threads][file]
+        for (Threads threads : {Threads::one, Threads::two}) {
+            const int t = threads == Threads::one ? 0 : 1;
+            auto s = std::make_unique<RunState>();
+            std::string console;
+            s->console.memory = &console;
+            s->outFile[kDisplacementFile].memory = &files[t][0];
+            s->outFile[kAccelerationFile].memory = &files[t][1];
+            scanText(s->input, c.answers, std::strlen(c.answers));
+            s->ndof = 2;
+            readInputs(*s);
+            computeEigenvalues(*s);
+            computeModeShapes(*s);
+            computeParticipation(*s);
+            computeTimeGrid(*s);
+            ASSERT_EQ(s->nt, c.nt);
+            writeResponse(*s, threads);
+            for (int f : {kDisplacementFile, kAccelerationFile}) flushChannel(s->outFile[f]);
+        }
+        for (int f = 0; f < 2; ++f) {
+            ASSERT_EQ(splitLines(files[0][f]).size(), static_cast<std::size_t>(c.nt));
+            EXPECT_TRUE(files[0][f] == files[1][f]) << "file " << f << " differs";
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

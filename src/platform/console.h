@@ -10,4 +10,7 @@ void prepareStandardStreams();
 // True when standard output is a terminal or console window.
 bool standardOutputIsTerminal();
 
+// True when standard error is a terminal or console window.
+bool standardErrorIsTerminal();
+
 }  // namespace pexmoor

@@ -15,4 +15,6 @@ void prepareStandardStreams()
 
 bool standardOutputIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
 
+bool standardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
 }  // namespace pexmoor

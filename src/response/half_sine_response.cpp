@@ -1,4 +1,9 @@
+#include <cstdio>
+
+#include "platform/console.h"
+#include "response/progress.h"
 #include "response/response.h"
+#include "response/steps_ahead.h"
 
 namespace pexmoor {
 
@@ -96,15 +101,32 @@ void responseAt(const RunState& s, ResponseStepper& r, std::int32_t i, HistorySt
 void computeResponse(RunState& s)
 {
     put(s.console, "\n");
+    writeResponse(s, Threads::two);
+}
 
-    ResponseStepper r;
-    startResponse(s, r);
-    HistoryStep step;
-    for (std::int32_t i = 0; i < s.nt; ++i) {
-        responseAt(s, r, i, step);
-        writeHistoryLine(s.outFile[kDisplacementFile], step.t, step.displacement[0], step.displacement[1]);
-        writeHistoryLine(s.outFile[kAccelerationFile], step.t, step.acceleration[0], step.acceleration[1]);
+void writeResponse(RunState& s, Threads threads)
+{
+    static StepsAhead ahead;  // two blocks of steps: too large for a stack
+    startSteps(s, ahead, threads);
+    Channel& displacementFile = s.outFile[kDisplacementFile];
+    Channel& accelerationFile = s.outFile[kAccelerationFile];
+    Progress progress;
+    startProgress(progress, standardErrorIsTerminal() ? stderr : nullptr, s.nt, ProgressClock::now());
+    std::int32_t done = 0;
+    while (const StepBlock* block = nextBlock(ahead)) {
+        for (std::int32_t k = 0; k < block->count; ++k) {
+            const HistoryStep& step = block->step[k];
+            const TimeText t = timeText(step.t);
+            writeHistoryLine(displacementFile, t, step.displacement[0], step.displacement[1]);
+            writeHistoryLine(accelerationFile, t, step.acceleration[0], step.acceleration[1]);
+        }
+        done += block->count;
+        doneWithBlock(ahead);
+        showProgress(progress, done, displacementFile.bytesWritten + accelerationFile.bytesWritten,
+                     ProgressClock::now());
     }
+    finishSteps(ahead);
+    endProgress(progress);
 }
 
 }  // namespace pexmoor

@@ -1,21 +1,30 @@
 #include <cstring>
 
-#include "run/number_format.h"
 #include "response/response.h"
+#include "run/number_format.h"
 
 namespace pexmoor {
+
+TimeText timeText(Real t)
+{
+    TimeText text;
+    text.length = renderExponent(text.text, t.value, 12, 5);
+    return text;
+}
 
 // The hot loop of the program: the line is put together straight in the
 // channel's buffer. Its format is
 //     " %12.5e  \t %10.4e \t  %10.4e \n"
-// with the line end written as CR LF.
-void writeHistoryLine(Channel& file, Real t, Real mass1, Real mass2)
+// with the line end written as CR LF; the time comes rendered, as both files
+// of a step carry the same one.
+void writeHistoryLine(Channel& file, const TimeText& t, Real mass1, Real mass2)
 {
     if (!isOpen(file)) return;
-    char* out = reserveBytes(file, 3 * kMaxNumberText + 16);
+    char* out = reserveBytes(file, sizeof t.text + 2 * kMaxNumberText + 16);
     char* p = out;
     *p++ = ' ';
-    p += renderExponent(p, t.value, 12, 5);
+    std::memcpy(p, t.text, t.length);
+    p += t.length;
     std::memcpy(p, "  \t ", 4);
     p += 4;
     p += renderExponent(p, mass1.value, 10, 4);
@@ -25,6 +34,11 @@ void writeHistoryLine(Channel& file, Real t, Real mass1, Real mass2)
     std::memcpy(p, " \r\n", 3);
     p += 3;
     file.used += static_cast<std::size_t>(p - out);
+}
+
+void writeHistoryLine(Channel& file, Real t, Real mass1, Real mass2)
+{
+    writeHistoryLine(file, timeText(t), mass1, mass2);
 }
 
 }  // namespace pexmoor

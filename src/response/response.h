@@ -71,7 +71,21 @@ void responseAt(const RunState& s, ResponseStepper& r, std::int32_t i, HistorySt
 // the displacement and the acceleration file.
 void computeResponse(RunState& s);
 
+// The time loop of computeResponse: with Threads::two the steps are
+// computed on a second thread a block ahead of their writing; the lines are
+// the same either way.
+enum class Threads { one, two };
+void writeResponse(RunState& s, Threads threads);
+
 // One time-history line: " %12.5e  \t %10.4e \t  %10.4e \n".
 void writeHistoryLine(Channel& file, Real t, Real mass1, Real mass2);
+
+// The time column of a line, "%12.5e", rendered once for the two lines of a step.
+struct TimeText {
+    char text[32];
+    std::size_t length = 0;
+};
+TimeText timeText(Real t);
+void writeHistoryLine(Channel& file, const TimeText& t, Real mass1, Real mass2);
 
 }  // namespace pexmoor

@@ -9,11 +9,14 @@ void flushChannel(Channel& c)
     if (c.used == 0) return;
     if (c.memory != nullptr) {
         c.memory->append(c.buffer, c.used);
+        c.bytesWritten += c.used;
     } else if (c.file != nullptr && !c.writeFailed) {
         // After a failed write the stream stays unwritten: a full disk is
         // reported once at the end, not retried line by line.
         if (std::fwrite(c.buffer, 1, c.used, c.file) != c.used || std::fflush(c.file) != 0) {
             c.writeFailed = true;
+        } else {
+            c.bytesWritten += c.used;
         }
     }
     c.used = 0;

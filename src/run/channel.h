@@ -3,18 +3,21 @@
 // Text collects in the channel's own buffer and goes out when the buffer is
 // full, when the channel is flushed, and after every write on a terminal.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 namespace pexmoor {
 
-inline constexpr std::size_t kChannelBuffer = 16384;
+// Large enough that a long time history goes out in few writes.
+inline constexpr std::size_t kChannelBuffer = 65536;
 
 struct Channel {
     std::FILE* file = nullptr;       // the open stream; null when the open failed
     std::string* memory = nullptr;   // instead of a stream: text kept in memory
     bool flushEachWrite = false;     // the console on a terminal
     bool writeFailed = false;        // a write or the close failed
+    std::uint64_t bytesWritten = 0;  // bytes that have left the buffer
     std::size_t used = 0;
     char buffer[kChannelBuffer];
 };
