@@ -42,11 +42,11 @@ bool parseSpecial(std::string_view fraction, int decimals, bool negative, Field&
     return false;
 }
 
-// Finds the field that starts at `from` and runs to the next blank.
+// Finds the field that starts at `from` and runs to the next blank or tab.
 std::string_view fieldAt(std::string_view line, std::size_t from)
 {
     if (from >= line.size()) return {};
-    std::size_t end = line.find(' ', from);
+    std::size_t end = line.find_first_of(" \t", from);
     if (end == std::string_view::npos) end = line.size();
     return line.substr(from, end - from);
 }

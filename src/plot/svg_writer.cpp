@@ -205,7 +205,8 @@ void panel(Svg& svg, const Frame& f, const Record& record, std::initializer_list
     // Legend above the panel, notes of values that are not finite beside it.
     double x = b.left;
     const double y = b.top - 10;
-    std::string notes;
+    // Notes of values that are not finite, grouped by the time they begin.
+    std::vector<std::pair<std::string, std::string>> notFinite;  // time, curves
     bool anyFinite = false;
     for (Curve c : curves) {
         svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"%.1f\"%s%s%s/>\n",
@@ -217,9 +218,16 @@ void panel(Svg& svg, const Frame& f, const Record& record, std::initializer_list
         const CurveSummary& s = record.curves[c];
         anyFinite = anyFinite || s.anyFinite;
         if (s.anyNonFinite) {
-            notes += (notes.empty() ? "not finite: " : "; ") + std::string(c == kDeflection ? "deflection" : kStyle[c].name) +
-                     " from " + glance(s.nonFiniteFromTime, 6) + " sec on";
+            const std::string from = glance(s.nonFiniteFromTime, 6);
+            const std::string name = c == kDeflection ? "deflection" : kStyle[c].name;
+            auto same = std::find_if(notFinite.begin(), notFinite.end(), [&](const auto& n) { return n.first == from; });
+            if (same == notFinite.end()) notFinite.emplace_back(from, name);
+            else same->second += ", " + name;
         }
+    }
+    std::string notes;
+    for (const auto& [from, names] : notFinite) {
+        notes += (notes.empty() ? "" : "; ") + names + " not finite from " + from + " sec on";
     }
     if (!notes.empty()) {
         svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" text-anchor=\"end\" fill=\"#1a1a1a\" "
