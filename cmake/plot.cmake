@@ -26,6 +26,7 @@ endif()
 
 if(PEXMOOR_BENCH AND NOT PEXMOOR_SANITIZE)
   add_executable(pexmoor_plot_bench ${PROJECT_SOURCE_DIR}/bench/plot_bench.cpp)
+  target_link_libraries(pexmoor_plot_bench PRIVATE pexmoor_plot)
   target_compile_definitions(pexmoor_plot_bench PRIVATE PEXMOOR_EXE="$<TARGET_FILE:pexmoor>"
                                                         PEXMOOR_PLOT_EXE="$<TARGET_FILE:pexmoor-plot>")
   add_dependencies(pexmoor_plot_bench pexmoor pexmoor-plot)

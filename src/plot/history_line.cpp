@@ -45,10 +45,9 @@ bool parseSpecial(std::string_view fraction, int decimals, bool negative, Field&
 // Finds the field that starts at `from` and runs to the next blank or tab.
 std::string_view fieldAt(std::string_view line, std::size_t from)
 {
-    if (from >= line.size()) return {};
-    std::size_t end = line.find_first_of(" \t", from);
-    if (end == std::string_view::npos) end = line.size();
-    return line.substr(from, end - from);
+    std::size_t end = from;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+    return from < line.size() ? line.substr(from, end - from) : std::string_view();
 }
 
 bool startsWith(std::string_view line, std::size_t at, std::string_view text)
