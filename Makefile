@@ -10,8 +10,9 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DPEXMOOR_SANITIZE=$(SANITIZE)
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/pexmoor
+# Builds pexmoor alone and runs it in results/; see run.sh.
+run:
+	bash run.sh
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -87,12 +87,14 @@ bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::
     }
     const std::filesystem::path folder(options.folder);
     if (options.picture.empty()) options.picture = (folder / "histories.svg").string();
+    // The folder as given; the working folder by its absolute name.
     std::error_code ec;
-    std::filesystem::path shown = std::filesystem::absolute(folder, ec);
-    if (ec) shown = folder;
-    options.folderShown = shown.lexically_normal().string();
-    if (options.folderShown.size() > 1 && options.folderShown.back() == '/') options.folderShown.pop_back();
-    if (!titleGiven) options.title = "Time histories in " + options.folderShown;
+    std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+    if (ec) absolute = folder;
+    std::string absoluteName = absolute.lexically_normal().string();
+    if (absoluteName.size() > 1 && absoluteName.back() == '/') absoluteName.pop_back();
+    options.folderShown = options.folder == "." ? absoluteName : options.folder;
+    if (!titleGiven) options.title = "Time histories in " + absoluteName;
     return true;
 }
 

@@ -10,7 +10,7 @@ struct PlotOptions {
     std::string picture;       // the SVG file; FOLDER/histories.svg by default
     std::string csv;           // the CSV file; none when empty
     std::string title;         // the picture's title; names the folder by default
-    std::string folderShown;   // the folder as an absolute path, for the reader
+    std::string folderShown;   // the folder as given, the working folder by its absolute name
     bool help = false;
 };
 
