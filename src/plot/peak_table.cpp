@@ -51,8 +51,12 @@ std::string peakTable(const Record& record, const Units& units, const std::strin
 {
     const bool known = units.system != UnitSystem::Unknown;
     std::string table = "Record in " + folder + "\n";
-    table += line("%lld lines, time step %s sec, from %s to %s sec", static_cast<long long>(record.lines),
-                  record.timeStep[0] ? record.timeStep : "(one line)", record.firstTime, record.lastTime);
+    if (record.lines == 1) {
+        table += line("1 line, at %s sec", record.firstTime);
+    } else {
+        table += line("%lld lines, time step %s sec, from %s to %s sec", static_cast<long long>(record.lines),
+                      record.timeStep, record.firstTime, record.lastTime);
+    }
     table += known ? line("Units: %s, as quelby.out gives them",
                           units.system == UnitSystem::English ? "English" : "metric")
                    : std::string("Units: those of the run (in or m, G or m/sec^2): quelby.out not readable\n");

@@ -311,7 +311,7 @@ std::string svgPicture(const Record& record, const Units& units, const std::stri
     svg.raw("<text x=\"36\" y=\"40\" font-size=\"20\" font-weight=\"bold\" fill=\"#1a1a1a\">" + xmlText(title) +
             "</text>\n");
     const bool known = units.system != UnitSystem::Unknown;
-    std::string facts = std::to_string(record.lines) + " lines";
+    std::string facts = std::to_string(record.lines) + (record.lines == 1 ? " line" : " lines");
     if (record.timeStep[0]) facts += ", time step " + glance(std::strtod(record.timeStep, nullptr), 6) + " sec";
     facts += known ? (units.system == UnitSystem::English ? ", English units" : ", metric units")
                    : ", units those of the run (quelby.out not readable)";
