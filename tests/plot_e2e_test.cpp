@@ -135,7 +135,7 @@ TEST(PlotEndToEnd, RunsOfPexmoorDrawnTabulatedAndExported)
         {"English worked example", kEnglish, "English", 607},
         {"long record", kLongRecord, "metric", 1001000},
     };
-    long smallestPeak = 0, largestPeak = 0;
+    long longRecordPeak = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
@@ -143,8 +143,7 @@ TEST(PlotEndToEnd, RunsOfPexmoorDrawnTabulatedAndExported)
         const ChildRun plot = runPlot(folder.path, {"--csv", "record.csv"});
         ASSERT_EQ(plot.status, 0) << plot.err;
         EXPECT_EQ(plot.err, "");
-        smallestPeak = smallestPeak == 0 ? plot.peakKilobytes : std::min(smallestPeak, plot.peakKilobytes);
-        largestPeak = std::max(largestPeak, plot.peakKilobytes);
+        if (c.lines > 1000000) longRecordPeak = plot.peakKilobytes;
 
         // The table against the extremes found here in the files.
         const FileExtremes d = scanHistory(folder / "rel_disp.out", true);
@@ -202,8 +201,10 @@ TEST(PlotEndToEnd, RunsOfPexmoorDrawnTabulatedAndExported)
             }
         }
     }
-    // Memory does not grow with the record: a hundred times the lines, about the same peak.
-    EXPECT_LT(largestPeak - smallestPeak, 16 * 1024) << smallestPeak << " kB against " << largestPeak << " kB";
+    // Memory does not grow with the record: the million lines' five curves
+    // alone would take 40 MB as doubles.
+    EXPECT_GT(longRecordPeak, 0);
+    EXPECT_LT(longRecordPeak, 32 * 1024) << "peak memory of the long record, kB";
 }
 
 // A history line as pexmoor writes it, from the three texts of its fields.

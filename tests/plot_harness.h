@@ -3,7 +3,6 @@
 // in a new session without a controlling terminal, in a folder of the test's
 // own, with its standard output, standard error, exit status and peak memory.
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,8 +62,23 @@ struct TempFolder {
 struct ChildRun {
     std::string out, err;
     int status = -1;          // exit status, or 128 + signal
-    long peakKilobytes = 0;   // the child's largest resident set
+    long peakKilobytes = 0;   // the child's largest resident set, as last seen while it ran
 };
+
+// The largest resident set of a running child so far (VmHWM), once it runs
+// `program`; 0 before. The rusage of a child is no measure here: it counts
+// the memory of the test process that forked it.
+inline long peakResidentKilobytes(pid_t pid, const std::string& program)
+{
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::error_code ec;
+    if (std::filesystem::read_symlink(proc + "/exe", ec) != std::filesystem::canonical(program, ec)) return 0;
+    std::ifstream status(proc + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
 
 // Runs `argv` in `folder` with `input` as standard input, in a new session.
 inline ChildRun runChild(const std::filesystem::path& folder, const std::vector<std::string>& argv,
@@ -90,18 +104,17 @@ inline ChildRun runChild(const std::filesystem::path& folder, const std::vector<
     }
     ChildRun run;
     int status = 0;
-    struct rusage usage {};
-    for (int waited = 0;; waited += 10) {
-        if (wait4(child, &status, WNOHANG, &usage) == child) break;
+    for (int waited = 0;; waited += 5) {
+        run.peakKilobytes = std::max(run.peakKilobytes, peakResidentKilobytes(child, argv[0]));
+        if (waitpid(child, &status, WNOHANG) == child) break;
         if (waited > timeoutSeconds * 1000) {
             kill(child, SIGKILL);
-            wait4(child, &status, 0, &usage);
+            waitpid(child, &status, 0);
             break;
         }
-        usleep(10000);
+        usleep(5000);
     }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.peakKilobytes = usage.ru_maxrss;
     run.out = readFile(base + ".out");
     run.err = readFile(base + ".err");
     for (const char* end : {".in", ".out", ".err"}) std::filesystem::remove(base + end);
