@@ -75,6 +75,16 @@ void measure(const fs::path& scratch, const char* name, const std::string& answe
     const double megabytes =
         static_cast<double>(fs::file_size(folder / "rel_disp.out") + fs::file_size(folder / "accel.out")) / 1e6;
 
+    // The whole program: read, reduce, draw, print; and again with the CSV.
+    // First, while this process is small: a child's peak memory counts the
+    // memory of the process that forked it.
+    Child plot{0, 1e300, 0}, withCsv{0, 1e300, 0};
+    for (int i = 0; i < 3; ++i) {
+        const Child c = run(folder, {PEXMOOR_PLOT_EXE});
+        if (c.seconds < plot.seconds) plot = c;
+    }
+    withCsv = run(folder, {PEXMOOR_PLOT_EXE, "--csv", "record.csv"});
+
     // Reading and reducing alone, in this process: best of three.
     double best = 1e300;
     std::int64_t lines = 0;
@@ -91,14 +101,6 @@ void measure(const fs::path& scratch, const char* name, const std::string& answe
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
         lines = record.lines;
     }
-
-    // The whole program: read, reduce, draw, print; and again with the CSV.
-    Child plot{0, 1e300, 0}, withCsv{0, 1e300, 0};
-    for (int i = 0; i < 3; ++i) {
-        const Child c = run(folder, {PEXMOOR_PLOT_EXE});
-        if (c.seconds < plot.seconds) plot = c;
-    }
-    withCsv = run(folder, {PEXMOOR_PLOT_EXE, "--csv", "record.csv"});
 
     std::printf("  %lld lines, %.0f MB in the two files (pexmoor wrote them in %.2f s, status %d)\n",
                 static_cast<long long>(lines), megabytes, made.seconds, made.status);
