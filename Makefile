@@ -1,5 +1,5 @@
-# Quick start:  make run   (build and start the program)
-#               make test  (build and run every test)
+# The quick start is run.sh and test.sh (see README.md); make run and
+# make test do the same once the Debian packages are there.
 BUILD ?= build
 SANITIZE ?= OFF
 # Another C++ compiler for the build, e.g. COMPILER=clang++
@@ -13,8 +13,9 @@ build:
 	  $(if $(COMPILER),-DCMAKE_CXX_COMPILER=$(COMPILER))
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/pexmoor
+# Builds pexmoor alone and runs it in results/; see run.sh.
+run:
+	bash run.sh
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -1,0 +1,33 @@
+# pexmoor-plot, the companion that draws a run's time histories. Its code is
+# the library pexmoor_plot (src/plot/); it uses the core library's number
+# rendering, and the core library never uses it.
+if(WIN32)
+  return()
+endif()
+
+file(GLOB PLOT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/plot/*.cpp)
+add_library(pexmoor_plot STATIC ${PLOT_SOURCES})
+target_link_libraries(pexmoor_plot PUBLIC pexmoor_core)
+
+add_executable(pexmoor-plot ${PROJECT_SOURCE_DIR}/app/plot_main.cpp)
+target_link_libraries(pexmoor-plot PRIVATE pexmoor_plot)
+
+if(PEXMOOR_TESTS AND NOT CMAKE_CROSSCOMPILING)
+  # The PNG check of the rendered picture inflates with zlib.
+  find_package(ZLIB REQUIRED)
+  file(GLOB PLOT_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/plot_*_test.cpp)
+  add_executable(pexmoor_plot_tests ${PLOT_TEST_SOURCES})
+  target_link_libraries(pexmoor_plot_tests PRIVATE pexmoor_plot GTest::gtest GTest::gtest_main ZLIB::ZLIB)
+  target_compile_definitions(pexmoor_plot_tests PRIVATE PEXMOOR_EXE="$<TARGET_FILE:pexmoor>"
+                                                        PEXMOOR_PLOT_EXE="$<TARGET_FILE:pexmoor-plot>")
+  add_dependencies(pexmoor_plot_tests pexmoor pexmoor-plot)
+  gtest_discover_tests(pexmoor_plot_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
+endif()
+
+if(PEXMOOR_BENCH AND NOT PEXMOOR_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
+  add_executable(pexmoor_plot_bench ${PROJECT_SOURCE_DIR}/bench/plot_bench.cpp)
+  target_link_libraries(pexmoor_plot_bench PRIVATE pexmoor_plot)
+  target_compile_definitions(pexmoor_plot_bench PRIVATE PEXMOOR_EXE="$<TARGET_FILE:pexmoor>"
+                                                        PEXMOOR_PLOT_EXE="$<TARGET_FILE:pexmoor-plot>")
+  add_dependencies(pexmoor_plot_bench pexmoor pexmoor-plot)
+endif()

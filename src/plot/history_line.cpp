@@ -1,0 +1,157 @@
+#include "plot/history_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace pexmoor::plot {
+namespace {
+
+constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The special texts as laid out in the fraction digits, with the signs that
+// the writer can give them: the indefinite always carries its sign bit.
+struct Spelling {
+    std::string_view fraction4, fraction5;
+    bool infinite;
+    bool positiveAllowed;
+};
+constexpr Spelling kSpellings[] = {
+    {"#INF", "#INF0", true, true},
+    {"#IND", "#IND0", false, false},
+    {"#QNB", "#QNAN", false, true},
+};
+
+bool parseSpecial(std::string_view fraction, int decimals, bool negative, Field& out)
+{
+    for (const Spelling& s : kSpellings) {
+        if (fraction != (decimals == 4 ? s.fraction4 : s.fraction5)) continue;
+        if (!negative && !s.positiveAllowed) return false;
+        const double magnitude = s.infinite ? std::numeric_limits<double>::infinity()
+                                            : std::numeric_limits<double>::quiet_NaN();
+        out.value = negative ? -magnitude : magnitude;
+        out.finite = false;
+        out.digits = 0;
+        out.exponent = 0;
+        return true;
+    }
+    return false;
+}
+
+// Finds the field that starts at `from` and runs to the next blank or tab.
+std::string_view fieldAt(std::string_view line, std::size_t from)
+{
+    std::size_t end = from;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+    return from < line.size() ? line.substr(from, end - from) : std::string_view();
+}
+
+bool startsWith(std::string_view line, std::size_t at, std::string_view text)
+{
+    return at <= line.size() && line.substr(at, text.size()) == text;
+}
+
+LineFault fault(const char* what, std::size_t index) { return {what, static_cast<int>(index) + 1}; }
+
+}  // namespace
+
+double decimalToDouble(std::int64_t digits, int exponent)
+{
+    const bool negative = digits < 0;
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(digits) : static_cast<std::uint64_t>(digits);
+    if (magnitude == 0) return negative ? -0.0 : 0.0;
+    // Both operands exact, so one multiplication or division rounds once.
+    if (magnitude <= (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
+        const double m = static_cast<double>(magnitude);
+        const double value = exponent >= 0 ? m * kPow10[exponent] : m / kPow10[-exponent];
+        return negative ? -value : value;
+    }
+    char text[48];
+    const int length = std::snprintf(text, sizeof text, "%s%llue%d", negative ? "-" : "",
+                                     static_cast<unsigned long long>(magnitude), exponent);
+    double value = 0.0;
+    const std::from_chars_result r = std::from_chars(text, text + length, value);
+    // Out of range: from_chars leaves the value alone; the nearest is 0 or infinity.
+    if (r.ec == std::errc::result_out_of_range) {
+        value = exponent < 0 ? 0.0 : std::numeric_limits<double>::infinity();
+        if (negative) value = -value;
+    }
+    return value;
+}
+
+bool parseField(std::string_view text, int decimals, Field& out)
+{
+    out.text = text;
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string_view body = text.substr(negative ? 1 : 0);
+    // One digit, the point, the fraction, e, the exponent's sign and three digits.
+    if (body.size() != static_cast<std::size_t>(decimals) + 7) return false;
+    if (!isDigit(body[0]) || body[1] != '.') return false;
+    const std::string_view fraction = body.substr(2, decimals);
+    const std::string_view tail = body.substr(2 + decimals);
+    if (fraction[0] == '#') {
+        return body[0] == '1' && tail == "e+000" && parseSpecial(fraction, decimals, negative, out);
+    }
+    std::int64_t digits = body[0] - '0';
+    for (char c : fraction) {
+        if (!isDigit(c)) return false;
+        digits = digits * 10 + (c - '0');
+    }
+    if (tail[0] != 'e' || (tail[1] != '+' && tail[1] != '-') || !isDigit(tail[2]) || !isDigit(tail[3]) ||
+        !isDigit(tail[4])) {
+        return false;
+    }
+    int exponent = (tail[2] - '0') * 100 + (tail[3] - '0') * 10 + (tail[4] - '0');
+    if (tail[1] == '-') exponent = -exponent;
+    out.finite = true;
+    out.digits = negative ? -digits : digits;
+    out.exponent = exponent - decimals;
+    out.value = decimalToDouble(out.digits, out.exponent);
+    if (negative && digits == 0) out.value = -0.0;
+    return true;
+}
+
+LineFault parseHistoryLine(std::string_view line, HistoryLine& out)
+{
+    if (line.empty() || line.back() != '\r') {
+        return fault("the line ends without CR: pexmoor ends every line with CR LF", line.size());
+    }
+    line.remove_suffix(1);
+    if (!startsWith(line, 0, " ")) return fault("expected one blank at the start of the line", 0);
+
+    std::size_t at = 1;
+    const std::string_view time = fieldAt(line, at);
+    if (!parseField(time, 5, out.time)) {
+        return fault("the time is not a number as pexmoor writes it (like 1.25000e-002)", at);
+    }
+    at += time.size();
+    if (!startsWith(line, at, "  \t ")) return fault("expected two blanks, a tab and a blank after the time", at);
+    at += 4;
+
+    const std::string_view mass1 = fieldAt(line, at);
+    if (!parseField(mass1, 4, out.mass1)) {
+        return fault("the value of mass 1 is not a number as pexmoor writes it (like -2.9119e-001)", at);
+    }
+    at += mass1.size();
+    if (!startsWith(line, at, " \t  ")) {
+        return fault("expected a blank, a tab and two blanks after the value of mass 1", at);
+    }
+    at += 4;
+
+    const std::string_view mass2 = fieldAt(line, at);
+    if (!parseField(mass2, 4, out.mass2)) {
+        return fault("the value of mass 2 is not a number as pexmoor writes it (like -2.9119e-001)", at);
+    }
+    at += mass2.size();
+    if (line.substr(at) != " ") return fault("expected one blank and the line end after the value of mass 2", at);
+
+    if (!out.time.finite) return fault("the time is not finite", 1);
+    return {};
+}
+
+}  // namespace pexmoor::plot

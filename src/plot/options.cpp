@@ -1,0 +1,101 @@
+#include "plot/options.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace pexmoor::plot {
+
+const char* usageText()
+{
+    return "Usage: pexmoor-plot [FOLDER] [-o FILE] [--csv FILE] [--title TEXT]\n"
+           "\n"
+           "Draws the time histories of a pexmoor run and prints their peaks.\n"
+           "\n"
+           "Reads rel_disp.out, accel.out and quelby.out in FOLDER (default: the working\n"
+           "folder) and writes the picture histories.svg there: the relative displacement\n"
+           "of mass 1 and mass 2 with the spring deflection between them (mass 2 minus\n"
+           "mass 1), and below it the acceleration of both masses, on one time axis, with\n"
+           "the peak of each curve marked. Units come from quelby.out (metric: sec, m,\n"
+           "m/sec^2; English: sec, in, G); without it the units are those of the run.\n"
+           "\n"
+           "Prints on standard output the number of lines, the time step and, for each\n"
+           "file and mass and for the spring deflection, the largest and the smallest\n"
+           "value with their times.\n"
+           "\n"
+           "  -o, --output FILE  write the picture to FILE instead of FOLDER/histories.svg\n"
+           "      --csv FILE     also write the record to FILE as CSV: time, both\n"
+           "                     displacements, the spring deflection, both accelerations;\n"
+           "                     non-finite values as inf, -inf and nan\n"
+           "      --title TEXT   title of the picture (default: names the folder)\n"
+           "  -h, --help         show this text\n"
+           "\n"
+           "Files are written whole or not at all. Messages go to standard error. Exit\n"
+           "status: 0 on success, 1 when the files cannot be read or written, 2 on a\n"
+           "usage error.\n";
+}
+
+bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::string& message)
+{
+    bool folderGiven = false, titleGiven = false, optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        // An option with its value, as "--csv FILE", "--csv=FILE" or "-oFILE".
+        auto takes = [&](std::string_view shortName, std::string_view longName, std::string& into) {
+            std::string_view given;
+            if (arg == shortName || arg == longName) {
+                if (i + 1 >= argc) {
+                    message = std::string(arg) + " needs a value";
+                    return false;
+                }
+                given = argv[++i];
+            } else if (!shortName.empty() && arg.substr(0, 2) == shortName) {
+                given = arg.substr(2);
+            } else if (arg.size() > longName.size() && arg.substr(0, longName.size()) == longName &&
+                       arg[longName.size()] == '=') {
+                given = arg.substr(longName.size() + 1);
+            } else {
+                return false;
+            }
+            into = std::string(given);
+            return true;
+        };
+        if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
+            if (folderGiven) {
+                message = "more than one folder given: " + options.folder + " and " + std::string(arg);
+                return false;
+            }
+            options.folder = std::string(arg);
+            folderGiven = true;
+        } else if (arg == "--") {
+            optionsEnd = true;
+        } else if (arg == "-h" || arg == "--help") {
+            options.help = true;
+        } else if (takes("-o", "--output", options.picture)) {
+            if (options.picture.empty()) message = "the picture's file name is empty";
+        } else if (takes("", "--csv", options.csv)) {
+            if (options.csv.empty()) message = "the CSV file name is empty";
+        } else if (takes("", "--title", options.title)) {
+            titleGiven = true;
+        } else if (message.empty()) {
+            message = "unknown option " + std::string(arg);
+        }
+        if (!message.empty()) return false;
+    }
+    if (options.folder.empty()) {
+        message = "the folder name is empty";
+        return false;
+    }
+    const std::filesystem::path folder(options.folder);
+    if (options.picture.empty()) options.picture = (folder / "histories.svg").string();
+    // The folder as given; the working folder by its absolute name.
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+    if (ec) absolute = folder;
+    std::string absoluteName = absolute.lexically_normal().string();
+    if (absoluteName.size() > 1 && absoluteName.back() == '/') absoluteName.pop_back();
+    options.folderShown = options.folder == "." ? absoluteName : options.folder;
+    if (!titleGiven) options.title = "Time histories in " + absoluteName;
+    return true;
+}
+
+}  // namespace pexmoor::plot

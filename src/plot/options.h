@@ -1,0 +1,22 @@
+#pragma once
+// The command line of pexmoor-plot:
+//   pexmoor-plot [FOLDER] [-o FILE] [--csv FILE] [--title TEXT]
+#include <string>
+
+namespace pexmoor::plot {
+
+struct PlotOptions {
+    std::string folder = ".";  // where rel_disp.out, accel.out and quelby.out are
+    std::string picture;       // the SVG file; FOLDER/histories.svg by default
+    std::string csv;           // the CSV file; none when empty
+    std::string title;         // the picture's title; names the folder by default
+    std::string folderShown;   // the folder as given, the working folder by its absolute name
+    bool help = false;
+};
+
+// False with a message on a usage error.
+bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::string& message);
+
+const char* usageText();
+
+}  // namespace pexmoor::plot

@@ -1,0 +1,81 @@
+#include "plot/peak_table.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "run/number_format.h"
+
+namespace pexmoor::plot {
+namespace {
+
+struct Row {
+    Curve curve;
+    const char* file;
+    const char* quantity;
+    bool displacement;
+};
+constexpr Row kRows[] = {
+    {kDisplacement1, "rel_disp.out", "mass 1", true},
+    {kDisplacement2, "rel_disp.out", "mass 2", true},
+    {kDeflection, "", "spring 2 minus 1", true},
+    {kAcceleration1, "accel.out", "mass 1", false},
+    {kAcceleration2, "accel.out", "mass 2", false},
+};
+
+// The deflection is no file's own: it gets the files' form, %10.4e.
+std::string valueText(const Extreme& e)
+{
+    if (e.text[0] != '\0') return e.text;
+    char text[kMaxNumberText + 1];
+    const std::size_t n = renderExponent(text, e.value, 10, 4);
+    return std::string(text, n);
+}
+
+// One line of the table, without trailing blanks, with its line end.
+std::string line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string line(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::string result = text;
+    while (!result.empty() && result.back() == ' ') result.pop_back();
+    return result + "\n";
+}
+
+}  // namespace
+
+std::string peakTable(const Record& record, const Units& units, const std::string& folder)
+{
+    const bool known = units.system != UnitSystem::Unknown;
+    std::string table = "Record in " + folder + "\n";
+    if (record.lines == 1) {
+        table += line("1 line, at %s sec", record.firstTime);
+    } else {
+        table += line("%lld lines, time step %s sec, from %s to %s sec", static_cast<long long>(record.lines),
+                      record.timeStep, record.firstTime, record.lastTime);
+    }
+    table += known ? line("Units: %s, as quelby.out gives them",
+                          units.system == UnitSystem::English ? "English" : "metric")
+                   : std::string("Units: those of the run (in or m, G or m/sec^2): quelby.out not readable\n");
+    table += "\n";
+    table += line("%-14s%-18s%-9s%-13s%-15s%-13s%s", "", "", "", "largest", "", "smallest", "");
+    table += line("%-14s%-18s%-9s%-13s%-15s%-13s%s", "file", "quantity", "unit", "value", "time (sec)", "value",
+                  "time (sec)");
+    for (const Row& row : kRows) {
+        const CurveSummary& c = record.curves[row.curve];
+        const char* unit = !known ? "run's" : row.displacement ? units.displacement : units.acceleration;
+        if (c.anyNonFinite) {
+            table += line("%-14s%-18s%-9snot finite from %s sec on", row.file, row.quantity, unit, c.nonFiniteFrom);
+        } else {
+            table += line("%-14s%-18s%-9s%-13s%-15s%-13s%s", row.file, row.quantity, unit,
+                          valueText(c.largest).c_str(), c.largest.time, valueText(c.smallest).c_str(),
+                          c.smallest.time);
+        }
+    }
+    return table;
+}
+
+}  // namespace pexmoor::plot

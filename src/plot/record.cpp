@@ -1,0 +1,164 @@
+#include "plot/record.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "plot/history_reader.h"
+#include "run/number_format.h"
+
+namespace pexmoor::plot {
+namespace {
+
+void copyText(char (&to)[16], std::string_view from)
+{
+    const std::size_t n = std::min(from.size(), sizeof to - 1);
+    if (n > 0) std::memcpy(to, from.data(), n);
+    to[n] = '\0';
+}
+
+void keepExtremes(CurveSummary& c, const Field* field, double value, const Field& time)
+{
+    if (!(value - value == 0.0)) {  // infinite or not a number
+        if (!c.anyNonFinite) {
+            c.anyNonFinite = true;
+            copyText(c.nonFiniteFrom, time.text);
+            c.nonFiniteFromTime = time.value;
+        }
+        return;
+    }
+    const bool first = !c.anyFinite;
+    c.anyFinite = true;
+    if (first || value > c.largest.value) {
+        c.largest.value = value;
+        c.largest.at = time.value;
+        copyText(c.largest.text, field ? field->text : std::string_view());
+        copyText(c.largest.time, time.text);
+    }
+    if (first || value < c.smallest.value) {
+        c.smallest.value = value;
+        c.smallest.at = time.value;
+        copyText(c.smallest.text, field ? field->text : std::string_view());
+        copyText(c.smallest.time, time.text);
+    }
+}
+
+std::int64_t pow10(int n)
+{
+    std::int64_t p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+}  // namespace
+
+double springDeflection(const Field& mass1, const Field& mass2)
+{
+    // Both values are decimals of five digits; with exponents no further
+    // apart than 13 their difference is one exact 64-bit integer.
+    const int apart = mass2.exponent - mass1.exponent;
+    if (mass1.finite && mass2.finite && apart >= -13 && apart <= 13) {
+        const int exponent = std::min(mass1.exponent, mass2.exponent);
+        const std::int64_t difference = mass2.digits * pow10(mass2.exponent - exponent) -
+                                        mass1.digits * pow10(mass1.exponent - exponent);
+        return decimalToDouble(difference, exponent);
+    }
+    return mass2.value - mass1.value;
+}
+
+bool readRecord(const RecordFiles& files, int columns, CsvWriter* csv, Record& record, std::string& message)
+{
+    HistoryReader displacement, acceleration;
+    if (!displacement.open(files.displacementPath, files.displacementName, message)) return false;
+    if (!acceleration.open(files.accelerationPath, files.accelerationName, message)) return false;
+    Field last;
+    const bool endKnown = displacement.lastTime(last);
+
+    HistoryLine d, a;
+    double previousTime = 0.0;
+    for (;;) {
+        const HistoryReader::Next nd = displacement.next(d);
+        const HistoryReader::Next na = acceleration.next(a);
+        if (nd == HistoryReader::Next::Fault) {
+            message = displacement.message();
+            return false;
+        }
+        if (na == HistoryReader::Next::Fault) {
+            message = acceleration.message();
+            return false;
+        }
+        if (nd == HistoryReader::Next::End && na == HistoryReader::Next::End) break;
+        if (nd != na) {
+            const HistoryReader& shorter = nd == HistoryReader::Next::End ? displacement : acceleration;
+            const HistoryReader& longer = nd == HistoryReader::Next::End ? acceleration : displacement;
+            message = shorter.name() + " ends after line " + std::to_string(shorter.lineNumber()) + " but " +
+                      longer.name() +
+                      " goes on: the two files differ in length (not from the same run, or one was cut short)";
+            return false;
+        }
+        const std::int64_t n = displacement.lineNumber();
+        if (d.time.text != a.time.text) {
+            message = placeInFile(acceleration.name(), n) + ": the time " + std::string(a.time.text) +
+                      " differs from " + std::string(d.time.text) + " in " + displacement.name() +
+                      ": the two files are not from the same run";
+            return false;
+        }
+        if (n == 1) {
+            record.t0 = d.time.value;
+            // Without a readable last line the pass stops at the fault that hid it.
+            record.t1 = endKnown ? last.value : std::numeric_limits<double>::infinity();
+            copyText(record.firstTime, d.time.text);
+            copyText(record.lastTime, last.text);
+            record.columns.reset(columns, record.t0, record.t1);
+        } else if (d.time.value < previousTime) {
+            message = placeInFile(displacement.name(), n) + ": the time " + std::string(d.time.text) +
+                      " is earlier than on the line before: the lines are out of order";
+            return false;
+        }
+        if (d.time.value > record.t1) {
+            message = placeInFile(displacement.name(), n) + ": the time " + std::string(d.time.text) +
+                      " lies beyond the last line's " + record.lastTime + ": the file changed while it was read";
+            return false;
+        }
+        if (n == 2) {
+            if (record.t0 == 0.0) {
+                copyText(record.timeStep, d.time.text);
+            } else {
+                char text[kMaxNumberText];
+                copyText(record.timeStep,
+                         std::string_view(text, renderExponent(text, d.time.value - record.t0, 12, 5)));
+            }
+        }
+        previousTime = d.time.value;
+
+        const double deflection = springDeflection(d.mass1, d.mass2);
+        const int column = record.columns.columnOf(d.time.value);
+        record.columns.add(column, kDisplacement1, d.mass1.value);
+        record.columns.add(column, kDisplacement2, d.mass2.value);
+        record.columns.add(column, kDeflection, deflection);
+        record.columns.add(column, kAcceleration1, a.mass1.value);
+        record.columns.add(column, kAcceleration2, a.mass2.value);
+        keepExtremes(record.curves[kDisplacement1], &d.mass1, d.mass1.value, d.time);
+        keepExtremes(record.curves[kDisplacement2], &d.mass2, d.mass2.value, d.time);
+        keepExtremes(record.curves[kDeflection], nullptr, deflection, d.time);
+        keepExtremes(record.curves[kAcceleration1], &a.mass1, a.mass1.value, d.time);
+        keepExtremes(record.curves[kAcceleration2], &a.mass2, a.mass2.value, d.time);
+        if (csv) csv->row(d, deflection, a);
+    }
+    record.lines = displacement.lineNumber();
+    if (record.lines == 0) {
+        message = displacement.name() + " and " + acceleration.name() +
+                  " hold no lines: the run wrote an empty record (a pulse duration of 0, a record pexmoor "
+                  "refused as too long, or a run that failed to start)";
+        return false;
+    }
+    if (!endKnown) {
+        message = displacement.name() + ": its last line could not be read back";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace pexmoor::plot

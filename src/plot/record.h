@@ -1,0 +1,55 @@
+#pragma once
+// One pass over the two time-history files of a run, line by line in step:
+// every line checked, the pixel columns of the picture filled, the extremes
+// of every curve kept with their times in the files' own digits, and the
+// CSV written as the lines go by. Memory does not depend on the record.
+#include <cstdint>
+#include <string>
+
+#include "plot/column_reduction.h"
+#include "plot/csv_writer.h"
+#include "plot/curves.h"
+#include "plot/history_line.h"
+
+namespace pexmoor::plot {
+
+// A value and its time as the files write them (%10.4e and %12.5e).
+struct Extreme {
+    double value = 0.0;
+    double at = 0.0;     // the time
+    char text[16] = {};  // empty for the spring deflection, which no file holds
+    char time[16] = {};
+};
+
+struct CurveSummary {
+    bool anyFinite = false;
+    Extreme largest, smallest;
+    bool anyNonFinite = false;
+    char nonFiniteFrom[16] = {};  // time of the first value that is not finite
+    double nonFiniteFromTime = 0.0;
+};
+
+struct Record {
+    std::int64_t lines = 0;
+    char firstTime[16] = {}, lastTime[16] = {};
+    char timeStep[16] = {};  // the second line's time less the first's; empty for one line
+    double t0 = 0.0, t1 = 0.0;
+    CurveSummary curves[kCurveCount];
+    ColumnReduction columns;
+};
+
+struct RecordFiles {
+    std::string displacementPath, accelerationPath;
+    std::string displacementName, accelerationName;  // as messages show them
+};
+
+// The spring deflection, displacement of mass 2 minus that of mass 1, exact
+// from the written digits and rounded once.
+double springDeflection(const Field& mass1, const Field& mass2);
+
+// Reads both files into `record` with `columns` pixel columns, writing each
+// line to `csv` when it is given. False with a message naming the file and
+// the line at the first fault.
+bool readRecord(const RecordFiles& files, int columns, CsvWriter* csv, Record& record, std::string& message);
+
+}  // namespace pexmoor::plot

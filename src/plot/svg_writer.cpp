@@ -1,0 +1,336 @@
+#include "plot/svg_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <vector>
+
+#include "plot/ticks.h"
+
+namespace pexmoor::plot {
+namespace {
+
+constexpr const char* kFont = "DejaVu Sans, Verdana, Arial, Helvetica, sans-serif";
+
+struct CurveStyle {
+    double width;
+    const char* dash;  // nullptr: solid
+    const char* name;
+};
+constexpr CurveStyle kStyle[kCurveCount] = {
+    {2.8, nullptr, "mass 1"},
+    {1.3, nullptr, "mass 2"},
+    {1.3, "7 4", "spring deflection, mass 2 \u2212 mass 1"},
+    {2.8, nullptr, "mass 1"},
+    {1.3, nullptr, "mass 2"},
+};
+
+class Svg {
+public:
+    void add(const char* format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        char text[1024];
+        va_list args;
+        va_start(args, format);
+        const int n = std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        text_.append(text, static_cast<std::size_t>(std::min(n, static_cast<int>(sizeof text) - 1)));
+    }
+    void raw(const std::string& text) { text_ += text; }
+    std::string& text() { return text_; }
+
+private:
+    std::string text_;
+};
+
+// Characters in a UTF-8 text, for the width of a label.
+std::size_t characters(const std::string& text)
+{
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// About the advance of DejaVu Sans: 0.6 em a character.
+double textWidth(const std::string& text, double size) { return 0.6 * size * static_cast<double>(characters(text)); }
+
+// A value as a person reads it: up to `digits` significant digits, the sign −.
+std::string glance(double value, int digits)
+{
+    char text[64];
+    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+    std::string s(text, r.ptr);
+    if (!s.empty() && s[0] == '-') s.replace(0, 1, "\u2212");
+    return s;
+}
+
+struct Frame {
+    PanelBox box;
+    Axis time, value;
+    double x(double t) const
+    {
+        return box.left + (t - time.lo) / (time.hi - time.lo) * (box.right - box.left);
+    }
+    double y(double v) const
+    {
+        // In halves, so that the span of the largest doubles stays finite.
+        return box.top + (value.hi * 0.5 - v * 0.5) / (value.hi * 0.5 - value.lo * 0.5) * (box.bottom - box.top);
+    }
+};
+
+struct Label {
+    double left, top, right, bottom;
+    bool overlaps(const Label& o) const
+    {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+};
+
+void curvePath(Svg& svg, const Frame& f, const Record& record, Curve curve)
+{
+    const std::vector<std::vector<Point>> runs = record.columns.polyline(curve);
+    if (runs.empty()) return;
+    svg.add("<path fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" stroke-linejoin=\"round\" "
+            "stroke-linecap=\"round\"",
+            kCurveColour[curve], kStyle[curve].width);
+    if (kStyle[curve].dash) svg.add(" stroke-dasharray=\"%s\"", kStyle[curve].dash);
+    svg.raw(" d=\"");
+    for (const std::vector<Point>& run : runs) {
+        char command = 'M';
+        for (const Point& p : run) {
+            svg.add("%c%.1f %.1f", command, f.x(p.time), f.y(p.value));
+            command = 'L';
+        }
+        // A run of one point still shows: a dot as wide as the stroke.
+        if (run.size() == 1) svg.raw("h0.01");
+    }
+    svg.raw("\"/>\n");
+}
+
+void peakMark(Svg& svg, const Frame& f, const Record& record, Curve curve, const char* unit,
+              std::vector<Label>& placed)
+{
+    const CurveSummary& c = record.curves[curve];
+    if (!c.anyFinite || c.anyNonFinite) return;
+    const Extreme& peak = std::fabs(c.largest.value) >= std::fabs(c.smallest.value) ? c.largest : c.smallest;
+    const double x = f.x(peak.at), y = f.y(peak.value);
+    svg.add("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4.5\" fill=\"white\" stroke=\"%s\" stroke-width=\"1.8\"/>\n", x, y,
+            kCurveColour[curve]);
+
+    const std::string text = std::string(curve == kDeflection ? "deflection" : kStyle[curve].name) + " peak " + glance(peak.value, 5) + (unit[0] ? " " : "") + unit + " at " +
+                             glance(peak.at, 6) + " sec";
+    constexpr double kSize = 12.0;
+    const double width = textWidth(text, kSize);
+    const bool toLeft = x + 8 + width > f.box.right - 4;
+    double baseline = y - 8 < f.box.top + kSize + 4 ? y + 8 + kSize : y - 8;
+    Label box{toLeft ? x - 8 - width : x + 8, baseline - kSize, toLeft ? x - 8 : x + 8 + width, baseline + 3};
+    // Step down, then up, past the labels already placed.
+    for (int attempt = 0; attempt < 24; ++attempt) {
+        const double shift = (attempt % 2 ? -1 : 1) * ((attempt + 1) / 2) * (kSize + 4);
+        Label tried = box;
+        tried.top += shift;
+        tried.bottom += shift;
+        const bool inside = tried.top >= f.box.top + 2 && tried.bottom <= f.box.bottom - 2;
+        if (inside && std::none_of(placed.begin(), placed.end(), [&](const Label& l) { return l.overlaps(tried); })) {
+            box = tried;
+            baseline += shift;
+            break;
+        }
+    }
+    placed.push_back(box);
+    svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"%.0f\" text-anchor=\"%s\" fill=\"#1a1a1a\" stroke=\"white\" "
+            "stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\">",
+            toLeft ? x - 8 : x + 8, baseline, kSize, toLeft ? "end" : "start");
+    svg.raw(xmlText(text) + "</text>\n");
+}
+
+void panel(Svg& svg, const Frame& f, const Record& record, std::initializer_list<Curve> curves,
+           const std::string& quantity, const char* unit, bool timeLabels, int id)
+{
+    const PanelBox& b = f.box;
+    // Grid at the ticks, the zero line, the frame.
+    svg.raw("<g stroke=\"#dddddd\" stroke-width=\"0.8\">\n");
+    for (double t : f.time.ticks) svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", f.x(t), b.top, f.x(t), b.bottom);
+    for (double v : f.value.ticks) svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", b.left, f.y(v), b.right, f.y(v));
+    svg.raw("</g>\n");
+    if (f.value.lo < 0.0 && f.value.hi > 0.0) {
+        svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#8c8c8c\" stroke-width=\"1\"/>\n",
+                b.left, f.y(0.0), b.right, f.y(0.0));
+    }
+    svg.add("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"none\" stroke=\"#333333\" "
+            "stroke-width=\"1\"/>\n",
+            b.left, b.top, b.right - b.left, b.bottom - b.top);
+
+    // Tick labels and axis titles.
+    svg.add("<g font-size=\"13\" fill=\"#1a1a1a\" text-anchor=\"end\">\n");
+    for (std::size_t i = 0; i < f.value.ticks.size(); ++i) {
+        svg.add("<text x=\"%.1f\" y=\"%.1f\">", b.left - 8, f.y(f.value.ticks[i]) + 4.5);
+        svg.raw(f.value.labels[i] + "</text>\n");
+    }
+    svg.raw("</g>\n");
+    std::string unitText = scaleText(f.value.scale);
+    if (unit[0]) unitText += (unitText.empty() ? "" : " ") + std::string(unit);
+    if (unitText.empty()) unitText = "unit of the run";
+    svg.add("<text transform=\"translate(36 %.1f) rotate(-90)\" font-size=\"14\" text-anchor=\"middle\" "
+            "fill=\"#1a1a1a\">",
+            (b.top + b.bottom) / 2);
+    svg.raw(xmlText(quantity + " (" + unitText + ")") + "</text>\n");
+    if (timeLabels) {
+        svg.raw("<g font-size=\"13\" fill=\"#1a1a1a\" text-anchor=\"middle\">\n");
+        for (std::size_t i = 0; i < f.time.ticks.size(); ++i) {
+            svg.add("<text x=\"%.1f\" y=\"%.1f\">", f.x(f.time.ticks[i]), b.bottom + 20);
+            svg.raw(f.time.labels[i] + "</text>\n");
+        }
+        svg.raw("</g>\n");
+        std::string timeUnit = scaleText(f.time.scale);
+        timeUnit += (timeUnit.empty() ? "" : " ") + std::string("sec");
+        svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"14\" text-anchor=\"middle\" fill=\"#1a1a1a\">",
+                (b.left + b.right) / 2, b.bottom + 44);
+        svg.raw("time (" + timeUnit + ")</text>\n");
+    }
+
+    // The curves, clipped to the panel, mass 1 under mass 2 under the deflection.
+    svg.add("<clipPath id=\"panel%d\"><rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\"/></clipPath>\n", id,
+            b.left, b.top, b.right - b.left, b.bottom - b.top);
+    svg.add("<g clip-path=\"url(#panel%d)\">\n", id);
+    for (Curve c : curves) curvePath(svg, f, record, c);
+    svg.raw("</g>\n");
+    std::vector<Label> placed;
+    for (Curve c : curves) peakMark(svg, f, record, c, unit, placed);
+
+    // Legend above the panel, notes of values that are not finite beside it.
+    double x = b.left;
+    const double y = b.top - 10;
+    // Notes of values that are not finite, grouped by the time they begin.
+    std::vector<std::pair<std::string, std::string>> notFinite;  // time, curves
+    bool anyFinite = false;
+    for (Curve c : curves) {
+        svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"%.1f\"%s%s%s/>\n",
+                x, y - 4.5, x + 30, y - 4.5, kCurveColour[c], kStyle[c].width, kStyle[c].dash ? " stroke-dasharray=\"" : "",
+                kStyle[c].dash ? kStyle[c].dash : "", kStyle[c].dash ? "\"" : "");
+        svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" fill=\"#1a1a1a\">", x + 36, y);
+        svg.raw(std::string(kStyle[c].name) + "</text>\n");
+        x += 36 + textWidth(kStyle[c].name, 13) + 28;
+        const CurveSummary& s = record.curves[c];
+        anyFinite = anyFinite || s.anyFinite;
+        if (s.anyNonFinite) {
+            const std::string from = glance(s.nonFiniteFromTime, 6);
+            const std::string name = c == kDeflection ? "deflection" : kStyle[c].name;
+            auto same = std::find_if(notFinite.begin(), notFinite.end(), [&](const auto& n) { return n.first == from; });
+            if (same == notFinite.end()) notFinite.emplace_back(from, name);
+            else same->second += ", " + name;
+        }
+    }
+    std::string notes;
+    for (const auto& [from, names] : notFinite) {
+        notes += (notes.empty() ? "" : "; ") + names + " not finite from " + from + " sec on";
+    }
+    if (!notes.empty()) {
+        svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" text-anchor=\"end\" fill=\"#1a1a1a\" "
+                "font-style=\"italic\">",
+                b.right, y);
+        svg.raw(xmlText(notes) + "</text>\n");
+    }
+    if (!anyFinite) {
+        svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"16\" text-anchor=\"middle\" fill=\"#1a1a1a\">",
+                (b.left + b.right) / 2, (b.top + b.bottom) / 2);
+        svg.raw("no finite values to draw</text>\n");
+    }
+}
+
+Axis valueAxis(const Record& record, std::initializer_list<Curve> curves)
+{
+    double lo = 0.0, hi = 0.0;
+    bool any = false;
+    for (Curve c : curves) {
+        const CurveSummary& s = record.curves[c];
+        if (!s.anyFinite) continue;
+        lo = any ? std::min(lo, s.smallest.value) : s.smallest.value;
+        hi = any ? std::max(hi, s.largest.value) : s.largest.value;
+        any = true;
+    }
+    if (!any) lo = -1.0, hi = 1.0;
+    return chooseTicks(lo, hi, 6, true);
+}
+
+}  // namespace
+
+std::string xmlText(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F) out += '?';
+            else if (c == '&') out += "&amp;";
+            else if (c == '<') out += "&lt;";
+            else if (c == '>') out += "&gt;";
+            else if (c == '"') out += "&quot;";
+            else out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // A well-formed sequence of two to four bytes passes; anything else is one '?'.
+        const std::size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+        bool good = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; good && k < length; ++k) good = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (good && length == 3) {
+            const unsigned char d = static_cast<unsigned char>(text[i + 1]);
+            good = !(c == 0xE0 && d < 0xA0) && !(c == 0xED && d >= 0xA0);  // overlong, surrogate
+        }
+        if (good && length == 4) {
+            const unsigned char d = static_cast<unsigned char>(text[i + 1]);
+            good = !(c == 0xF0 && d < 0x90) && !(c == 0xF4 && d >= 0x90);
+        }
+        if (good) {
+            out.append(text, i, length);
+            i += length;
+        } else {
+            out += '?';
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string svgPicture(const Record& record, const Units& units, const std::string& title)
+{
+    Svg svg;
+    svg.text().reserve(1 << 19);
+    svg.add("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"297mm\" height=\"210mm\" "
+            "viewBox=\"0 0 %.0f %.0f\" font-family=\"%s\">\n",
+            kPageWidth, kPageHeight, kFont);
+    svg.raw("<title>" + xmlText(title) + "</title>\n");
+    svg.add("<rect width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n", kPageWidth, kPageHeight);
+
+    svg.raw("<text x=\"36\" y=\"40\" font-size=\"20\" font-weight=\"bold\" fill=\"#1a1a1a\">" + xmlText(title) +
+            "</text>\n");
+    const bool known = units.system != UnitSystem::Unknown;
+    std::string facts = std::to_string(record.lines) + (record.lines == 1 ? " line" : " lines");
+    if (record.timeStep[0]) facts += ", time step " + glance(std::strtod(record.timeStep, nullptr), 6) + " sec";
+    facts += known ? (units.system == UnitSystem::English ? ", English units" : ", metric units")
+                   : ", units those of the run (quelby.out not readable)";
+    facts += "; relative displacement from rel_disp.out, acceleration from accel.out";
+    svg.raw("<text x=\"36\" y=\"66\" font-size=\"14\" fill=\"#1a1a1a\">" + xmlText(facts) + "</text>\n");
+
+    Frame displacement{kDisplacementPanel, chooseTicks(record.t0, record.t1, 10, false), {}};
+    Frame acceleration = displacement;
+    acceleration.box = kAccelerationPanel;
+    displacement.value = valueAxis(record, {kDisplacement1, kDisplacement2, kDeflection});
+    acceleration.value = valueAxis(record, {kAcceleration1, kAcceleration2});
+
+    const char* dUnit = !known ? "" : units.system == UnitSystem::English ? "in" : "m";
+    const char* aUnit = !known ? "" : units.system == UnitSystem::English ? "G" : "m/sec\u00b2";
+    panel(svg, displacement, record, {kDisplacement1, kDisplacement2, kDeflection}, "relative displacement", dUnit,
+          false, 1);
+    panel(svg, acceleration, record, {kAcceleration1, kAcceleration2}, "acceleration", aUnit, true, 2);
+    svg.raw("</svg>\n");
+    return std::move(svg.text());
+}
+
+}  // namespace pexmoor::plot

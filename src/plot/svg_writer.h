@@ -1,0 +1,39 @@
+#pragma once
+// The picture: two panels above each other on one time axis, the relative
+// displacements of both masses with the spring deflection, then the
+// accelerations of both masses. An A4 landscape page (297 mm by 210 mm) in
+// plain SVG 1.1, so that it opens in any web browser and vector editor and
+// prints on one page. Its size depends on the number of pixel columns only.
+#include <string>
+
+#include "plot/curves.h"
+#include "plot/record.h"
+#include "plot/units.h"
+
+namespace pexmoor::plot {
+
+// The page in user units, four to the millimetre.
+inline constexpr double kPageWidth = 1188.0;
+inline constexpr double kPageHeight = 840.0;
+
+struct PanelBox {
+    double left, top, right, bottom;
+};
+inline constexpr PanelBox kDisplacementPanel{110.0, 110.0, 1150.0, 410.0};
+inline constexpr PanelBox kAccelerationPanel{110.0, 480.0, 1150.0, 780.0};
+
+// One pixel column per user unit of the time axis.
+inline constexpr int kPlotColumns = 1040;
+
+// Okabe and Ito's colours, told apart with every kind of colour blindness;
+// mass 1 dark and wide under mass 2 light and narrow, so that the two stay
+// apart in greyscale and where they coincide; the deflection dashed.
+inline constexpr const char* kCurveColour[kCurveCount] = {"#0072B2", "#E69F00", "#009E73", "#0072B2", "#E69F00"};
+
+std::string svgPicture(const Record& record, const Units& units, const std::string& title);
+
+// Text made safe for XML: markup characters escaped, control bytes and
+// malformed UTF-8 replaced by '?'.
+std::string xmlText(const std::string& text);
+
+}  // namespace pexmoor::plot

@@ -1,0 +1,126 @@
+#include "plot/ticks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+#include "plot/history_line.h"
+
+namespace pexmoor::plot {
+namespace {
+
+constexpr const char* kMinus = "\u2212";
+
+// Floor division for the power of ten shared by the labels.
+int floorDiv3(int e) { return e >= 0 ? e / 3 * 3 : -((-e + 2) / 3 * 3); }
+
+// The label of the tick n * 10^k, divided by 10^scale, written exactly from
+// its integer digits so that no rounding shows.
+std::string label(std::int64_t n, int k, int scale)
+{
+    char digits[24];
+    const std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    const int count = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(magnitude));
+    std::string text = n < 0 ? kMinus : "";
+    if (k >= scale) {
+        text.append(digits, static_cast<std::size_t>(count));
+        if (n != 0) text.append(static_cast<std::size_t>(k - scale), '0');
+        return text;
+    }
+    // Digits before the point, at least 0, then the fraction without the
+    // zeros that end it: 0.50 reads as 0.5.
+    const int decimals = scale - k;
+    const int whole = count - decimals;
+    if (whole <= 0) text += '0';
+    else text.append(digits, static_cast<std::size_t>(whole));
+    int last = count - 1;
+    while (last >= 0 && last >= whole && digits[last] == '0') --last;
+    if (last >= std::max(whole, 0)) {
+        text += '.';
+        for (int i = whole; i <= last; ++i) text += i < 0 ? '0' : digits[i];
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string scaleText(int scale)
+{
+    if (scale == 0) return "";
+    static const char* const kSuperscript[10] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
+                                                 "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+    std::string text = "\u00d710";
+    if (scale < 0) text += "\u207b";
+    for (char c : std::to_string(scale < 0 ? -scale : scale)) text += kSuperscript[c - '0'];
+    return text;
+}
+
+Axis chooseTicks(double lo, double hi, int wanted, bool extend)
+{
+    if (!std::isfinite(lo) || !std::isfinite(hi)) lo = -1.0, hi = 1.0;
+    if (hi < lo) std::swap(lo, hi);
+    wanted = std::max(wanted, 2);
+    // A span too small to show beside the size of the values is drawn as a
+    // zero span: a tenth of the value above and below it (or ±1 around 0).
+    const double magnitude = std::max(std::fabs(lo), std::fabs(hi));
+    if (hi - lo <= magnitude * 1e-12) {
+        const double mid = lo / 2 + hi / 2;
+        double half = mid == 0.0 ? 1.0 : std::fabs(mid) * 0.1;
+        if (half == 0.0) half = std::fabs(mid);
+        lo = mid - half;
+        hi = mid + half;
+    }
+
+    // Halves keep the spans of the largest doubles finite.
+    const double raw = (hi / wanted) - (lo / wanted);
+    int k = static_cast<int>(std::floor(std::log10(raw)));
+    int m = 1;
+    for (int candidate : {1, 2, 5, 10}) {
+        m = candidate;
+        if (decimalToDouble(candidate, k) >= raw * (1 - 1e-9)) break;
+    }
+    if (m == 10) m = 1, ++k;
+    const double step = decimalToDouble(m, k);
+
+    // Tick indices; a quotient within rounding of a whole number is one.
+    auto index = [](double q, bool up) {
+        const double nearest = std::round(q);
+        if (std::fabs(q - nearest) <= 1e-9 * std::max(1.0, std::fabs(q))) return nearest;
+        return up ? std::ceil(q) : std::floor(q);
+    };
+    const double first = index(lo / step, !extend);
+    const double last = index(hi / step, extend);
+
+    Axis axis;
+    axis.lo = lo;
+    axis.hi = hi;
+    for (double i = first; i <= last && axis.ticks.size() < 64; i += 1.0) {
+        const std::int64_t n = static_cast<std::int64_t>(i) * m;
+        const double value = decimalToDouble(n, k);
+        if (!std::isfinite(value)) continue;  // beyond the largest double: the axis ends at the values
+        axis.ticks.push_back(value);
+    }
+    if (extend && !axis.ticks.empty()) {
+        axis.lo = std::min(lo, axis.ticks.front());
+        axis.hi = std::max(hi, axis.ticks.back());
+    }
+
+    // The decimal exponent of the largest tick, from its digits.
+    std::int64_t largest = 0;
+    for (double i = first; i <= last; i += 1.0) {
+        const std::int64_t n = static_cast<std::int64_t>(i) * m;
+        largest = std::max(largest, n < 0 ? -n : n);
+    }
+    const int largestExponent = k + static_cast<int>(std::to_string(largest).size()) - 1;
+    axis.scale = (k >= -3 && largestExponent < 5) ? 0 : floorDiv3(largestExponent);
+    for (double i = first; axis.labels.size() < axis.ticks.size(); i += 1.0) {
+        const std::int64_t n = static_cast<std::int64_t>(i) * m;
+        if (!std::isfinite(decimalToDouble(n, k))) continue;
+        axis.labels.push_back(label(n, k, axis.scale));
+    }
+    return axis;
+}
+
+}  // namespace pexmoor::plot

@@ -1,0 +1,23 @@
+#pragma once
+// The units of a record, as its results file tells them: the total modal
+// mass line reads kg for a metric run and lbf sec^2/in for an English one.
+#include <string>
+
+namespace pexmoor::plot {
+
+enum class UnitSystem { Unknown, English, Metric };
+
+struct Units {
+    UnitSystem system = UnitSystem::Unknown;
+    // Plain ASCII, for the table and the CSV; "" when unknown.
+    const char* displacement = "";
+    const char* acceleration = "";
+};
+
+Units unitsOf(UnitSystem system);
+
+// Reads the results file; Unknown when it is missing, unreadable or has no
+// total modal mass line.
+Units readUnits(const std::string& resultsPath);
+
+}  // namespace pexmoor::plot

@@ -1,0 +1,404 @@
+// pexmoor-plot end to end: pexmoor runs in a fresh folder, then the
+// companion draws, tabulates and exports the record. The peaks are checked
+// against extremes the test finds in the files itself, the picture is
+// checked as XML and rendered by a real SVG renderer, and every kind of bad
+// input ends with a message, a failure status and no picture.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plot/svg_writer.h"
+#include "plot_harness.h"
+#include "plot_png.h"
+
+namespace pexmoor::plot::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kMetric = "2 1 0 1 2 -1 1 0.05 0.05 1.0 1.0";
+const std::string kEnglish = "1 1 0 1 2 -1 1 0.05 0.05 1.0 1.0";
+const std::string kLongRecord = "2 1 0 0.001 1001 -1000 1000 0.05 0.05 0.5 1";
+
+bool onPath(const char* tool)
+{
+    const std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+std::vector<std::string> words(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> list;
+    for (std::string w; in >> w;) list.push_back(w);
+    return list;
+}
+
+// The line of `text` that begins with `start`.
+std::string lineStarting(const std::string& text, const std::string& start)
+{
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(start, 0) == 0) return line;
+    }
+    return "";
+}
+
+// Extremes of one column, found here with strtod and the files' own texts.
+struct Found {
+    double largest = -HUGE_VAL, smallest = HUGE_VAL;
+    std::string largestText, largestTime, smallestText, smallestTime;
+};
+
+struct FileExtremes {
+    long lines = 0;
+    std::string secondTime;
+    Found mass[2];
+    std::vector<double> values[2];  // kept for the deflection
+};
+
+FileExtremes scanHistory(const fs::path& file, bool keepValues)
+{
+    FileExtremes e;
+    std::ifstream in(file, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        ++e.lines;
+        std::vector<std::string> fields = words(line);
+        if (fields.size() != 3) {
+            ADD_FAILURE() << file << " line " << e.lines << ": " << line;
+            break;
+        }
+        if (e.lines == 2) e.secondTime = fields[0];
+        for (int m = 0; m < 2; ++m) {
+            const double v = std::strtod(fields[m + 1].c_str(), nullptr);
+            Found& f = e.mass[m];
+            if (v > f.largest) f.largest = v, f.largestText = fields[m + 1], f.largestTime = fields[0];
+            if (v < f.smallest) f.smallest = v, f.smallestText = fields[m + 1], f.smallestTime = fields[0];
+            if (keepValues) e.values[m].push_back(v);
+        }
+    }
+    return e;
+}
+
+// The last four words of a table row: largest, its time, smallest, its time.
+std::vector<std::string> peakWords(const std::string& table, const std::string& rowStart)
+{
+    std::vector<std::string> w = words(lineStarting(table, rowStart));
+    if (w.size() < 4) return {};
+    return std::vector<std::string>(w.end() - 4, w.end());
+}
+
+// Counts the pixel columns inside a panel that show a colour.
+int columnsShowing(const Image& image, const PanelBox& box, const char* hex)
+{
+    const int r = std::stoi(std::string(hex + 1, 2), nullptr, 16);
+    const int g = std::stoi(std::string(hex + 3, 2), nullptr, 16);
+    const int b = std::stoi(std::string(hex + 5, 2), nullptr, 16);
+    const double sx = image.width / kPageWidth, sy = image.height / kPageHeight;
+    int count = 0;
+    for (int x = static_cast<int>(box.left * sx) + 4; x < static_cast<int>(box.right * sx) - 4; ++x) {
+        for (int y = static_cast<int>(box.top * sy) + 4; y < static_cast<int>(box.bottom * sy) - 4; ++y) {
+            const std::uint8_t* p = image.at(x, y);
+            if (std::abs(p[0] - r) <= 40 && std::abs(p[1] - g) <= 40 && std::abs(p[2] - b) <= 40) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+TEST(PlotEndToEnd, RunsOfPexmoorDrawnTabulatedAndExported)
+{
+    ASSERT_TRUE(onPath("rsvg-convert")) << "rsvg-convert is missing: apt-get install librsvg2-bin";
+    ASSERT_TRUE(onPath("xmllint")) << "xmllint is missing: apt-get install libxml2-utils";
+    struct Case {
+        const char* name;
+        std::string answers;
+        const char* units;  // as the table names them
+        long lines;
+    };
+    const Case cases[] = {
+        {"metric worked example", kMetric, "metric", 10166},
+        {"English worked example", kEnglish, "English", 607},
+        {"long record", kLongRecord, "metric", 1001000},
+    };
+    long longRecordPeak = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ASSERT_EQ(runPexmoor(folder, c.answers).status, 255);
+        const ChildRun plot = runPlot(folder.path, {"--csv", "record.csv"});
+        ASSERT_EQ(plot.status, 0) << plot.err;
+        EXPECT_EQ(plot.err, "");
+        if (c.lines > 1000000) longRecordPeak = plot.peakKilobytes;
+
+        // The table against the extremes found here in the files.
+        const FileExtremes d = scanHistory(folder / "rel_disp.out", true);
+        const FileExtremes a = scanHistory(folder / "accel.out", false);
+        ASSERT_EQ(d.lines, c.lines);
+        EXPECT_NE(plot.out.find(std::to_string(c.lines) + " lines, time step " + d.secondTime + " sec"),
+                  std::string::npos)
+            << plot.out;
+        EXPECT_NE(plot.out.find(std::string("Units: ") + c.units), std::string::npos) << plot.out;
+        const std::pair<const char*, const Found*> rows[] = {
+            {"rel_disp.out  mass 1", &d.mass[0]},
+            {"rel_disp.out  mass 2", &d.mass[1]},
+            {"accel.out     mass 1", &a.mass[0]},
+            {"accel.out     mass 2", &a.mass[1]},
+        };
+        for (const auto& [row, found] : rows) {
+            EXPECT_EQ(peakWords(plot.out, row), (std::vector<std::string>{found->largestText, found->largestTime,
+                                                                          found->smallestText, found->smallestTime}))
+                << row << "\n"
+                << plot.out;
+        }
+        double deflectionMax = -HUGE_VAL, deflectionMin = HUGE_VAL;
+        for (std::size_t i = 0; i < d.values[0].size(); ++i) {
+            deflectionMax = std::max(deflectionMax, d.values[1][i] - d.values[0][i]);
+            deflectionMin = std::min(deflectionMin, d.values[1][i] - d.values[0][i]);
+        }
+        const std::vector<std::string> spring = peakWords(plot.out, "              spring 2 minus 1");
+        ASSERT_EQ(spring.size(), 4u) << plot.out;
+        EXPECT_NEAR(std::strtod(spring[0].c_str(), nullptr), deflectionMax, 6e-5 * std::fabs(deflectionMax));
+        EXPECT_NEAR(std::strtod(spring[2].c_str(), nullptr), deflectionMin, 6e-5 * std::fabs(deflectionMin));
+
+        // The CSV: a header and one row per line.
+        std::ifstream csv(folder / "record.csv", std::ios::binary);
+        long rows_ = 0;
+        for (std::string line; std::getline(csv, line);) ++rows_;
+        EXPECT_EQ(rows_, c.lines + 1);
+
+        // Well-formed XML, and drawn by a real renderer with every curve in its panel.
+        const std::string svg = (folder / "histories.svg").string();
+        EXPECT_EQ(std::system(("xmllint --noout " + svg).c_str()), 0);
+        const std::string png = (folder / "histories.png").string();
+        ASSERT_EQ(std::system(("rsvg-convert -w 2376 -o " + png + " " + svg).c_str()), 0);
+        Image image;
+        std::string why;
+        ASSERT_TRUE(decodePng(readFile(png), image, why)) << why;
+        const std::pair<PanelBox, std::vector<Curve>> panels[] = {
+            {kDisplacementPanel, {kDisplacement1, kDisplacement2, kDeflection}},
+            {kAccelerationPanel, {kAcceleration1, kAcceleration2}},
+        };
+        for (const auto& [box, curves] : panels) {
+            const int width = static_cast<int>((box.right - box.left) * image.width / kPageWidth);
+            for (Curve curve : curves) {
+                EXPECT_GE(columnsShowing(image, box, kCurveColour[curve]), width * 3 / 10)
+                    << "curve " << curve << " in the panel at " << box.top;
+            }
+        }
+    }
+    // Memory does not grow with the record: the million lines' five curves
+    // alone would take 40 MB as doubles.
+    EXPECT_GT(longRecordPeak, 0);
+    EXPECT_LT(longRecordPeak, 32 * 1024) << "peak memory of the long record, kB";
+}
+
+// A history line as pexmoor writes it, from the three texts of its fields.
+std::string historyLine(const std::string& t, const std::string& m1, const std::string& m2)
+{
+    return " " + t + "  \t " + m1 + " \t  " + m2 + " \r\n";
+}
+
+// pexmoor's exponent form for a finite value: d.dddde+ddd.
+std::string exponentForm(double v, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", decimals, v);
+    std::string s = text;
+    const std::size_t e = s.find('e');
+    if (s.size() - e == 4) s.insert(e + 2, "0");
+    return s;
+}
+
+TEST(PlotEndToEnd, ValuesThatAreNotFinite)
+{
+    // Mass 2 overflows half-way through the record; its deflection with it.
+    TempFolder folder;
+    std::string displacement, acceleration;
+    for (int i = 0; i < 100; ++i) {
+        const std::string t = exponentForm(i * 0.01, 5);
+        const std::string m2 = i < 50 ? exponentForm(std::sin(i * 0.1), 4) : i % 2 ? "1.#INFe+000" : "-1.#INDe+000";
+        displacement += historyLine(t, exponentForm(std::cos(i * 0.1), 4), m2);
+        acceleration += historyLine(t, exponentForm(-std::cos(i * 0.1), 4), exponentForm(0.5, 4));
+    }
+    writeFile(folder / "rel_disp.out", displacement);
+    writeFile(folder / "accel.out", acceleration);
+    const ChildRun plot = runPlot(folder.path);
+    ASSERT_EQ(plot.status, 0) << plot.err;
+    EXPECT_NE(lineStarting(plot.out, "rel_disp.out  mass 2").find("not finite from 5.00000e-001 sec on"),
+              std::string::npos)
+        << plot.out;
+    EXPECT_NE(lineStarting(plot.out, "              spring").find("not finite from 5.00000e-001 sec on"),
+              std::string::npos);
+    EXPECT_EQ(lineStarting(plot.out, "rel_disp.out  mass 1").find("not finite"), std::string::npos);
+    EXPECT_NE(plot.out.find("Units: those of the run"), std::string::npos);  // no quelby.out
+    const std::string svg = readFile(folder / "histories.svg");
+    EXPECT_NE(svg.find("mass 2, deflection not finite from 0.5 sec on"), std::string::npos);
+    EXPECT_NE(svg.find("relative displacement (unit of the run)"), std::string::npos);
+
+    // Not finite throughout: a picture that says so and has no curve, status 0.
+    TempFolder singular;
+    ASSERT_EQ(runPexmoor(singular, "2 0 0 0 0 0 0 0.05 0.05 1 1").status, 255);
+    const ChildRun all = runPlot(singular.path);
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_NE(lineStarting(all.out, "accel.out     mass 1").find("not finite from 0.00000e+000 sec on"),
+              std::string::npos);
+    const std::string picture = readFile(singular / "histories.svg");
+    EXPECT_NE(picture.find("mass 1, mass 2, deflection not finite from 0 sec on"), std::string::npos);
+    EXPECT_NE(picture.find("no finite values to draw"), std::string::npos);
+    EXPECT_EQ(picture.find("<path"), std::string::npos);
+}
+
+TEST(PlotEndToEnd, BadInputEndsWithAMessageAndNoPicture)
+{
+    TempFolder base;
+    ASSERT_EQ(runPexmoor(base, kMetric).status, 255);
+    struct Case {
+        const char* name;
+        std::function<void(const TempFolder&)> spoil;
+        const char* message;  // a part of standard error
+    };
+    auto editLine = [](const fs::path& file, int line, const std::function<void(std::string&)>& edit) {
+        std::string text = readFile(file);
+        std::size_t at = 0;
+        for (int i = 1; i < line; ++i) at = text.find('\n', at) + 1;
+        std::string one = text.substr(at, text.find('\n', at) + 1 - at);
+        const std::size_t length = one.size();
+        edit(one);
+        text.replace(at, length, one);
+        writeFile(file, text);
+    };
+    const Case cases[] = {
+        {"missing file", [](const TempFolder& f) { fs::remove(f / "accel.out"); },
+         "accel.out: no such file (pexmoor writes it in the folder where it runs)"},
+        {"folder in place of a file", [](const TempFolder& f) { fs::remove(f / "rel_disp.out"); fs::create_directory(f / "rel_disp.out"); },
+         "rel_disp.out: not a file but a folder"},
+        {"truncated last line",
+         [](const TempFolder& f) { fs::resize_file(f / "accel.out", fs::file_size(f / "accel.out") - 7); },
+         "accel.out, line 10166: the last line has no line end"},
+        {"line edited by hand",
+         [&](const TempFolder& f) { editLine(f / "rel_disp.out", 5000, [](std::string& l) { l.replace(l.find('e'), 1, "E"); }); },
+         "rel_disp.out, line 5000, column 2: the time is not a number as pexmoor writes it"},
+        {"line saved without its CR",
+         [&](const TempFolder& f) { editLine(f / "accel.out", 3, [](std::string& l) { l.erase(l.size() - 2, 1); }); },
+         "accel.out, line 3, column 45: the line ends without CR"},
+        {"lines out of order",
+         [&](const TempFolder& f) {
+             for (const char* name : {"rel_disp.out", "accel.out"}) {
+                 editLine(f / name, 20, [](std::string& l) { l.replace(1, 12, "9.00000e+000"); });
+             }
+         },
+         "rel_disp.out, line 21: the time 2.00000e-001 is earlier than on the line before"},
+        {"files of different lengths",
+         [](const TempFolder& f) {
+             const std::string text = readFile(f / "rel_disp.out");
+             writeFile(f / "rel_disp.out", text.substr(0, text.rfind('\n', text.size() - 2) + 1));
+         },
+         "rel_disp.out ends after line 10165 but ./accel.out goes on"},
+        {"files of different runs",
+         [&](const TempFolder& f) { editLine(f / "accel.out", 7, [](std::string& l) { l.replace(1, 12, "6.00001e-002"); }); },
+         "accel.out, line 7: the time 6.00001e-002 differs from 6.00000e-002 in"},
+        {"binary data",
+         [](const TempFolder& f) {
+             std::string junk(4096, '\0');
+             for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 7919) % 256);
+             writeFile(f / "accel.out", junk);
+         },
+         "accel.out, line 1: binary data (byte 0 in column 1): not a time-history file"},
+        {"a file of several gigabytes without a line end",
+         [](const TempFolder& f) {
+             writeFile(f / "rel_disp.out", std::string(5000, 'x'));
+             fs::resize_file(f / "rel_disp.out", std::uintmax_t{5} << 30);  // sparse: takes no disk
+         },
+         "rel_disp.out, line 1: longer than any history line: not a time-history file"},
+        {"empty record", [](const TempFolder& f) { writeFile(f / "rel_disp.out", ""); writeFile(f / "accel.out", ""); },
+         "hold no lines: the run wrote an empty record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        for (const char* name : {"quelby.out", "rel_disp.out", "accel.out"}) fs::copy_file(base / name, folder / name);
+        c.spoil(folder);
+        const std::vector<std::string> before = folder.names();
+        const ChildRun plot = runPlot(folder.path, {"--csv", "record.csv"});
+        EXPECT_EQ(plot.status, 1);
+        EXPECT_NE(plot.err.find(c.message), std::string::npos) << plot.err;
+        EXPECT_EQ(plot.out, "");
+        // Neither the picture nor the CSV, nor a part of either, is left.
+        EXPECT_EQ(folder.names(), before);
+    }
+
+    // An empty record from pexmoor itself: a pulse of duration 0.
+    TempFolder zero;
+    ASSERT_EQ(runPexmoor(zero, "2 1 0 1 2 -1 1 0.05 0.05 0 1").status, 255);
+    const ChildRun plot = runPlot(zero.path);
+    EXPECT_EQ(plot.status, 1);
+    EXPECT_NE(plot.err.find("hold no lines"), std::string::npos) << plot.err;
+    EXPECT_FALSE(fs::exists(zero / "histories.svg"));
+}
+
+TEST(PlotEndToEnd, CommandLine)
+{
+    TempFolder folder;
+    ASSERT_EQ(runPexmoor(folder, kMetric).status, 255);
+    fs::create_directory(folder / "pictures");
+
+    // A folder argument and -o: the picture goes where it is asked, nothing else is written.
+    TempFolder elsewhere;
+    const ChildRun run = runPlot(elsewhere.path, {folder.path.string(), "-o", "mine.svg"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(elsewhere / "mine.svg"));
+    EXPECT_FALSE(fs::exists(folder / "histories.svg"));
+    EXPECT_NE(run.out.find("Record in " + folder.path.string() + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Picture: mine.svg\n"), std::string::npos);
+
+    // The picture's mode is that of any new file; it is replaced whole.
+    struct stat st {};
+    ASSERT_EQ(stat((elsewhere / "mine.svg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~[] { const mode_t m = umask(0); umask(m); return m; }());
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        const char* out;  // a part of standard output
+        const char* err;  // a part of standard error
+    };
+    const Case cases[] = {
+        {"help", {"--help"}, 0, "Usage: pexmoor-plot [FOLDER] [-o FILE] [--csv FILE]", ""},
+        {"unknown option", {"--colour"}, 2, "", "pexmoor-plot: unknown option --colour\nTry 'pexmoor-plot --help'.\n"},
+        {"option without its file", {"--csv"}, 2, "", "--csv needs a value"},
+        {"two folders", {"a", "b"}, 2, "", "more than one folder given"},
+        {"folder that does not exist", {"no-such-folder"}, 1, "", "no-such-folder/histories.svg: cannot be written"},
+        {"picture named after a folder", {".", "-o", "pictures"}, 1, "", "pictures: is a folder, not a file name"},
+        {"csv in a folder that does not exist", {".", "--csv=none/x.csv"}, 1, "", "none/x.csv: cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildRun r = runPlot(folder.path, c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        if (c.status != 0) {
+            EXPECT_EQ(r.out, "");
+        }
+    }
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"accel.out", "pictures", "quelby.out", "rel_disp.out"}));
+}
+
+}  // namespace
+}  // namespace pexmoor::plot::testing

@@ -1,0 +1,136 @@
+#pragma once
+// Runs pexmoor and pexmoor-plot for the plot tests: each program as a child
+// in a new session without a controlling terminal, in a folder of the test's
+// own, with its standard output, standard error, exit status and peak memory.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pexmoor::plot::testing {
+
+inline std::string readFile(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void writeFile(const std::filesystem::path& p, const std::string& bytes)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A fresh folder, removed with everything in it afterwards.
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder()
+    {
+        char name[] = "/tmp/pexmoor-plot-test-XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::filesystem::path operator/(const std::string& name) const { return path / name; }
+
+    // The names in the folder, sorted.
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> list;
+        for (const auto& entry : std::filesystem::directory_iterator(path)) list.push_back(entry.path().filename());
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+};
+
+struct ChildRun {
+    std::string out, err;
+    int status = -1;          // exit status, or 128 + signal
+    long peakKilobytes = 0;   // the child's largest resident set, as last seen while it ran
+};
+
+// The largest resident set of a running child so far (VmHWM), once it runs
+// `program`; 0 before. The rusage of a child is no measure here: it counts
+// the memory of the test process that forked it.
+inline long peakResidentKilobytes(pid_t pid, const std::string& program)
+{
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::error_code ec;
+    if (std::filesystem::read_symlink(proc + "/exe", ec) != std::filesystem::canonical(program, ec)) return 0;
+    std::ifstream status(proc + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+// Runs `argv` in `folder` with `input` as standard input, in a new session.
+inline ChildRun runChild(const std::filesystem::path& folder, const std::vector<std::string>& argv,
+                         const std::string& input = "", int timeoutSeconds = 300)
+{
+    const std::string base = folder.string() + ".child";
+    writeFile(base + ".in", input);
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        if (chdir(folder.c_str()) != 0) _exit(120);
+        const int in = open((base + ".in").c_str(), O_RDONLY);
+        const int out = open((base + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open((base + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(121);
+    }
+    ChildRun run;
+    int status = 0;
+    for (int waited = 0;; waited += 5) {
+        run.peakKilobytes = std::max(run.peakKilobytes, peakResidentKilobytes(child, argv[0]));
+        if (waitpid(child, &status, WNOHANG) == child) break;
+        if (waited > timeoutSeconds * 1000) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            break;
+        }
+        usleep(5000);
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = readFile(base + ".out");
+    run.err = readFile(base + ".err");
+    for (const char* end : {".in", ".out", ".err"}) std::filesystem::remove(base + end);
+    return run;
+}
+
+// pexmoor on one line of answers; the key wait ends at once without a terminal.
+inline ChildRun runPexmoor(const TempFolder& folder, const std::string& answers)
+{
+    return runChild(folder.path, {PEXMOOR_EXE}, answers + "\n");
+}
+
+inline ChildRun runPlot(const std::filesystem::path& folder, std::vector<std::string> args = {})
+{
+    args.insert(args.begin(), PEXMOOR_PLOT_EXE);
+    return runChild(folder, args);
+}
+
+}  // namespace pexmoor::plot::testing

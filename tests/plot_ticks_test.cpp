@@ -1,0 +1,73 @@
+// Tick choice: round steps of 1, 2 or 5 times a power of ten, labels that
+// read at a glance, a common power of ten for very small and large values.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plot/ticks.h"
+
+namespace pexmoor::plot {
+namespace {
+
+std::string joined(const std::vector<std::string>& labels)
+{
+    std::string text;
+    for (const std::string& l : labels) text += (text.empty() ? "" : " ") + l;
+    return text;
+}
+
+TEST(PlotTicks, RangesAndLabels)
+{
+    struct Case {
+        const char* name;
+        double lo, hi;
+        int wanted;
+        bool extend;
+        const char* labels;  // with "-" standing for the sign −
+        int scale;
+        double axisLo, axisHi;
+    };
+    const Case cases[] = {
+        {"time axis of the metric example", 0.0, 101.65, 10, false, "0 20 40 60 80 100", 0, 0.0, 101.65},
+        {"time axis of the long record", 0.0, 62.8632, 10, false, "0 10 20 30 40 50 60", 0, 0.0, 62.8632},
+        {"across zero and decades", -1.1486, 0.93819, 6, true, "-1.5 -1 -0.5 0 0.5 1", 0, -1.5, 1.0},
+        {"negative only", -5.2e-6, -1.3e-6, 6, true, "-6 -5 -4 -3 -2 -1", -6, -6e-6, -1e-6},
+        {"positive only, far from zero", 1000.2, 1000.9, 6, true, "1000.2 1000.4 1000.6 1000.8 1001", 0, 1000.2, 1001.0},
+        {"zero span at zero", 0.0, 0.0, 6, true, "-1 -0.5 0 0.5 1", 0, -1.0, 1.0},
+        {"zero span away from zero", 3.0, 3.0, 6, true, "2.7 2.8 2.9 3 3.1 3.2 3.3", 0, 2.7, 3.3},
+        {"zero span of a negative value", -250.0, -250.0, 6, true, "-280 -270 -260 -250 -240 -230 -220", 0, -280.0, -220.0},
+        {"tiny magnitudes", 1.2e-300, 4.7e-300, 6, true, "1 2 3 4 5", -300, 1e-300, 5e-300},
+        {"huge magnitudes", -3e300, 8e300, 6, true, "-4 -2 0 2 4 6 8", 300, -4e300, 8e300},
+        {"largest doubles", -1.7e308, 1.7e308, 6, true, "-100 0 100", 306, -1.7e308, 1.7e308},
+        {"accelerations in G", -31.2, 28.4, 6, true, "-40 -30 -20 -10 0 10 20 30", 0, -40.0, 30.0},
+        {"millimetres in metres", -0.0031, 0.0044, 6, true, "-0.004 -0.002 0 0.002 0.004 0.006", 0, -0.004, 0.006},
+        {"micrometres in metres", -3.1e-6, 4.4e-6, 6, true, "-4 -2 0 2 4 6", -6, -4e-6, 6e-6},
+        {"large values", 0.0, 250000.0, 6, true, "0 50 100 150 200 250", 3, 0.0, 250000.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Axis axis = chooseTicks(c.lo, c.hi, c.wanted, c.extend);
+        std::string expected = c.labels;
+        for (std::size_t at; (at = expected.find('-')) != std::string::npos;) expected.replace(at, 1, "\u2212");
+        EXPECT_EQ(joined(axis.labels), expected);
+        EXPECT_EQ(axis.scale, c.scale);
+        EXPECT_DOUBLE_EQ(axis.lo, c.axisLo);
+        EXPECT_DOUBLE_EQ(axis.hi, c.axisHi);
+        ASSERT_EQ(axis.ticks.size(), axis.labels.size());
+        for (double t : axis.ticks) {
+            EXPECT_GE(t, axis.lo);
+            EXPECT_LE(t, axis.hi);
+        }
+    }
+}
+
+TEST(PlotTicks, ScaleText)
+{
+    EXPECT_EQ(scaleText(0), "");
+    EXPECT_EQ(scaleText(-6), "\u00d710\u207b\u2076");
+    EXPECT_EQ(scaleText(300), "\u00d710\u00b3\u2070\u2070");
+}
+
+}  // namespace
+}  // namespace pexmoor::plot
