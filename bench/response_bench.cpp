@@ -1,19 +1,33 @@
 // The long record: m11 = 1, m12 = 0, m22 = 0.001, k11 = 1001, k12 = -1000,
 // k22 = 1000, damping 0.05 and 0.05, dur 0.5, amp 1 (metric) gives 1,001,000
-// steps. ns per time step for the whole run, for the response arithmetic
-// alone and for the same loop writing with fprintf; peak resident memory of
-// the program at one and at ten million steps.
+// steps, two files of 47 MB.
+//
+// LongRecord measures, in one run and on the same file system, ns per time
+// step of
+//   - the whole program (a process of its own, writing its files),
+//   - the response arithmetic alone (no output),
+//   - a raw write of the same bytes (the files of the whole run, written
+//     anew in 64 KiB blocks),
+//   - the same loop writing with fprintf,
+// each the median of the iterations, and the ratio of the whole program to
+// its floor, arithmetic + raw write. PeakMemory gives the program's peak
+// resident memory at one and at ten million steps.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "modal/modal.h"
 #include "response/response.h"
@@ -22,6 +36,8 @@
 namespace {
 
 using namespace pexmoor;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
 const char* const kLongRecord = "2 1 0 0.001 1001 -1000 1000 0.05 0.05 0.5 1\n";
 const char* const kTenTimesLonger = "2 1 0 0.00001 1001 -1000 1000 0.05 0.05 0.5 1\n";
@@ -41,29 +57,85 @@ std::unique_ptr<RunState> preparedRun(std::string& console)
     return s;
 }
 
-void WholeRun(benchmark::State& state)
-{
-    std::string console;
-    auto s = preparedRun(console);
-    for (auto _ : state) {
-        for (int f : {kDisplacementFile, kAccelerationFile}) {
-            s->outFile[f].file = std::fopen("/dev/null", "wb");
-            std::setvbuf(s->outFile[f].file, nullptr, _IONBF, 0);
-        }
-        computeResponse(*s);
-        for (int f : {kDisplacementFile, kAccelerationFile}) closeChannel(s->outFile[f]);
+// A scratch folder beside the other temporary files, removed at the end.
+struct Scratch {
+    fs::path path = fs::temp_directory_path() / "pexmoor-bench-long-record";
+    Scratch()
+    {
+        fs::remove_all(path);
+        fs::create_directories(path);
     }
-    state.counters["ns_per_step"] =
-        benchmark::Counter(static_cast<double>(s->nt) * state.iterations(),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["nt"] = s->nt;
+    ~Scratch() { fs::remove_all(path); }
+};
+
+// The built program, run to its end in `folder`; its peak resident memory in KiB.
+long runProgram(const fs::path& folder, const char* answers)
+{
+    {
+        std::ofstream in(folder / "answers", std::ios::binary);
+        in << answers;
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        setsid();  // no terminal: the key wait ends at once
+        if (chdir(folder.c_str()) != 0) _exit(120);
+        int in = open("answers", O_RDONLY);
+        int out = open("/dev/null", O_WRONLY);
+        dup2(in, 0);
+        dup2(out, 1);
+        execl(PEXMOOR_EXE, PEXMOOR_EXE, static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    return usage.ru_maxrss;
 }
 
-void ResponseArithmeticAlone(benchmark::State& state)
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::string readWhole(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeInBlocks(const fs::path& p, const std::string& bytes)
+{
+    const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    constexpr std::size_t kBlock = 65536;
+    for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
+        const std::size_t n = std::min(kBlock, bytes.size() - at);
+        if (write(fd, bytes.data() + at, n) != static_cast<ssize_t>(n)) std::abort();
+    }
+    close(fd);
+}
+
+void LongRecord(benchmark::State& state)
 {
     std::string console;
     auto s = preparedRun(console);
+    const double steps = s->nt;
+    Scratch scratch;
+    std::vector<double> whole, arithmetic, raw, formatted;
     for (auto _ : state) {
+        for (const char* name : {"rel_disp.out", "accel.out", "copy1", "copy2", "printf1", "printf2"}) {
+            fs::remove(scratch.path / name);
+        }
+
+        Clock::time_point start = Clock::now();
+        runProgram(scratch.path, kLongRecord);
+        whole.push_back(seconds(Clock::now() - start));
+
+        start = Clock::now();
         ResponseStepper r;
         startResponse(*s, r);
         HistoryStep step;
@@ -71,36 +143,37 @@ void ResponseArithmeticAlone(benchmark::State& state)
             responseAt(*s, r, i, step);
             benchmark::DoNotOptimize(step);
         }
-    }
-    state.counters["ns_per_step"] =
-        benchmark::Counter(static_cast<double>(s->nt) * state.iterations(),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+        arithmetic.push_back(seconds(Clock::now() - start));
 
-// The natural baseline: the same loop with the C library's own conversions.
-void FprintfLoop(benchmark::State& state)
-{
-    std::string console;
-    auto s = preparedRun(console);
-    for (auto _ : state) {
-        std::FILE* disp = std::fopen("/dev/null", "w");
-        std::FILE* accel = std::fopen("/dev/null", "w");
-        ResponseStepper r;
+        const std::string displacement = readWhole(scratch.path / "rel_disp.out");
+        const std::string acceleration = readWhole(scratch.path / "accel.out");
+        start = Clock::now();
+        writeInBlocks(scratch.path / "copy1", displacement);
+        writeInBlocks(scratch.path / "copy2", acceleration);
+        raw.push_back(seconds(Clock::now() - start));
+
+        start = Clock::now();
+        std::FILE* disp = std::fopen((scratch.path / "printf1").c_str(), "wb");
+        std::FILE* accel = std::fopen((scratch.path / "printf2").c_str(), "wb");
         startResponse(*s, r);
-        HistoryStep step;
         for (std::int32_t i = 0; i < s->nt; ++i) {
             responseAt(*s, r, i, step);
-            std::fprintf(disp, " %12.5e  \t %10.4e \t  %10.4e \r\n", step.t.value,
-                         step.displacement[0].value, step.displacement[1].value);
-            std::fprintf(accel, " %12.5e  \t %10.4e \t  %10.4e \r\n", step.t.value,
-                         step.acceleration[0].value, step.acceleration[1].value);
+            std::fprintf(disp, " %12.5e  \t %10.4e \t  %10.4e \r\n", step.t.value, step.displacement[0].value,
+                         step.displacement[1].value);
+            std::fprintf(accel, " %12.5e  \t %10.4e \t  %10.4e \r\n", step.t.value, step.acceleration[0].value,
+                         step.acceleration[1].value);
         }
         std::fclose(disp);
         std::fclose(accel);
+        formatted.push_back(seconds(Clock::now() - start));
     }
-    state.counters["ns_per_step"] =
-        benchmark::Counter(static_cast<double>(s->nt) * state.iterations(),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double perStep = 1e9 / steps;
+    state.counters["nt"] = steps;
+    state.counters["whole_ns"] = median(whole) * perStep;
+    state.counters["arithmetic_ns"] = median(arithmetic) * perStep;
+    state.counters["raw_write_ns"] = median(raw) * perStep;
+    state.counters["fprintf_ns"] = median(formatted) * perStep;
+    state.counters["ratio"] = median(whole) / (median(arithmetic) + median(raw));
 }
 
 // The built program in a scratch folder whose time-history files lead to
@@ -108,42 +181,14 @@ void FprintfLoop(benchmark::State& state)
 void PeakMemory(benchmark::State& state)
 {
     const char* answers = state.range(0) == 1 ? kLongRecord : kTenTimesLonger;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pexmoor-bench-memory";
-    std::filesystem::create_directories(dir);
-    for (const char* name : {"rel_disp.out", "accel.out"}) {
-        std::filesystem::remove(dir / name);
-        std::filesystem::create_symlink("/dev/null", dir / name);
-    }
-    {
-        std::FILE* in = std::fopen((dir / "answers").c_str(), "wb");
-        std::fputs(answers, in);
-        std::fclose(in);
-    }
+    Scratch scratch;
+    for (const char* name : {"rel_disp.out", "accel.out"}) fs::create_symlink("/dev/null", scratch.path / name);
     long peakKb = 0;
-    for (auto _ : state) {
-        pid_t child = fork();
-        if (child == 0) {
-            setsid();
-            if (chdir(dir.c_str()) != 0) _exit(120);
-            int in = open("answers", O_RDONLY);
-            int out = open("/dev/null", O_WRONLY);
-            dup2(in, 0);
-            dup2(out, 1);
-            execl(PEXMOOR_EXE, PEXMOOR_EXE, static_cast<char*>(nullptr));
-            _exit(121);
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
-        peakKb = usage.ru_maxrss;
-    }
+    for (auto _ : state) peakKb = runProgram(scratch.path, answers);
     state.counters["peak_rss_kb"] = static_cast<double>(peakKb);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
 
-BENCHMARK(WholeRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(ResponseArithmeticAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(FprintfLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(LongRecord)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(PeakMemory)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
