@@ -29,7 +29,6 @@
 #include <string>
 #include <vector>
 
-#include "modal/modal.h"
 #include "response/response.h"
 #include "run/run.h"
 
@@ -42,20 +41,19 @@ namespace fs = std::filesystem;
 const char* const kLongRecord = "2 1 0 0.001 1001 -1000 1000 0.05 0.05 0.5 1\n";
 const char* const kTenTimesLonger = "2 1 0 0.00001 1001 -1000 1000 0.05 0.05 0.5 1\n";
 
-// A run state with the modal analysis and the time grid done, console in memory.
-std::unique_ptr<RunState> preparedRun(std::string& console)
-{
-    auto s = std::make_unique<RunState>();
-    s->console.memory = &console;
-    scanText(s->input, kLongRecord, std::char_traits<char>::length(kLongRecord));
-    s->ndof = 2;
-    readInputs(*s);
-    computeEigenvalues(*s);
-    computeModeShapes(*s);
-    computeParticipation(*s);
-    computeTimeGrid(*s);
-    return s;
-}
+// A run state with the modal analysis and the time grid done, every channel
+// in memory.
+struct PreparedRun {
+    std::string console, files[kOutputFiles];
+    std::unique_ptr<RunState> s = std::make_unique<RunState>();
+    PreparedRun()
+    {
+        s->console.memory = &console;
+        for (int f = 0; f < kOutputFiles; ++f) s->outFile[f].memory = &files[f];
+        scanText(s->input, kLongRecord, std::char_traits<char>::length(kLongRecord));
+        runAnalysis(*s);
+    }
+};
 
 // A scratch folder beside the other temporary files, removed at the end.
 struct Scratch {
@@ -121,8 +119,8 @@ void writeInBlocks(const fs::path& p, const std::string& bytes)
 
 void LongRecord(benchmark::State& state)
 {
-    std::string console;
-    auto s = preparedRun(console);
+    PreparedRun prepared;
+    RunState* s = prepared.s.get();
     const double steps = s->nt;
     Scratch scratch;
     std::vector<double> whole, arithmetic, raw, formatted;

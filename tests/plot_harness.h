@@ -15,49 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace pexmoor::plot::testing {
 
-inline std::string readFile(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void writeFile(const std::filesystem::path& p, const std::string& bytes)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// A fresh folder, removed with everything in it afterwards.
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder()
-    {
-        char name[] = "/tmp/pexmoor-plot-test-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return path / name; }
-
-    // The names in the folder, sorted.
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> list;
-        for (const auto& entry : std::filesystem::directory_iterator(path)) list.push_back(entry.path().filename());
-        std::sort(list.begin(), list.end());
-        return list;
-    }
-};
+using pexmoor::testing::readFile;
+using pexmoor::testing::TempFolder;
+using pexmoor::testing::writeFile;
 
 struct ChildRun {
     std::string out, err;

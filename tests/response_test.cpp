@@ -214,17 +214,13 @@ TEST(HalfSineResponse, SecondThreadWritesTheSameLines)
         for (Threads threads : {Threads::one, Threads::two}) {
             const int t = threads == Threads::one ? 0 : 1;
             auto s = std::make_unique<RunState>();
-            std::string console;
+            std::string console, results;
             s->console.memory = &console;
+            s->outFile[kResultsFile].memory = &results;
             s->outFile[kDisplacementFile].memory = &files[t][0];
             s->outFile[kAccelerationFile].memory = &files[t][1];
             scanText(s->input, c.answers, std::strlen(c.answers));
-            s->ndof = 2;
-            readInputs(*s);
-            computeEigenvalues(*s);
-            computeModeShapes(*s);
-            computeParticipation(*s);
-            computeTimeGrid(*s);
+            runAnalysis(*s);
             ASSERT_EQ(s->nt, c.nt);
             writeResponse(*s, threads);
             for (int f : {kDisplacementFile, kAccelerationFile}) flushChannel(s->outFile[f]);

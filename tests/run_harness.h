@@ -18,6 +18,7 @@
 #include <string>
 
 #include "run/run.h"
+#include "temp_folder.h"
 
 namespace pexmoor {
 // Failure messages show a Real as its double, bits and all.
@@ -25,41 +26,6 @@ inline void PrintTo(Real x, std::ostream* out) { *out << std::hexfloat << x.valu
 }  // namespace pexmoor
 
 namespace pexmoor::testing {
-
-inline std::string readFile(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void writeFile(const std::filesystem::path& p, const std::string& bytes)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// A fresh, empty working folder, removed with everything in it afterwards.
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder()
-    {
-        char name[] = "/tmp/pexmoor-test-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        // Undo read-only modes a test may have set so that removal works.
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::filesystem::path operator/(const char* name) const { return path / name; }
-};
 
 struct ProgramRun {
     std::string console;  // every byte of standard output
