@@ -139,6 +139,8 @@ BinaryValue splitBinary(double value) {
 // that shortfall can only hide a carry into the integer part when the
 // fraction bits of the product are that close below the next integer. Then,
 // and only then, the product is redone exactly over an array of 64-bit limbs.
+// For scales 0 to 55 (magnitudes from about 1e-38 to 1e18, where time
+// histories live) the cached power is 10^scale itself, as 5^55 < 2^128.
 
 // An unsigned integer of 64-bit limbs, least significant first. The largest
 // needed is 2^960, the numerator of the cached negative powers below; the
