@@ -3,17 +3,26 @@
 // A finite value goes through five steps, each its own function below:
 //   1. split the binary value into sign, significand and power of two;
 //   2. scale it to decimal: multiply by the power of ten that brings its
-//      first 18 significant digits before the point, exactly, over an integer
-//      array of 64-bit limbs;
+//      first 18 significant digits before the point;
 //   3. take those 18 digits (whatever follows them is ignored);
 //   4. round half up to 17 digits, the digit string every conversion starts from;
 //   5. round half up to the precision of the conversion, then lay out the text.
+// Only step 2 is inexact arithmetic, and only on its fast path: the product
+// with a cached 128-bit power of ten decides the integer part unless it lies
+// within the power's truncation error below an integer; there, and only
+// there, the product is redone exactly over an array of 64-bit limbs. Steps
+// 3 to 5 are integer arithmetic on that exact integer part, so both rounding
+// boundaries (the 18th digit, and the first digit past the precision) are
+// decided exactly. The time histories write millions of values, so the fast
+// path divides only by constants or by multiplication with exact reciprocals.
 // Non-finite values are written as the special texts 1#INF, 1#IND and 1#QNAN.
 #include "run/number_format.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace pexmoor {
 namespace {
@@ -93,8 +102,8 @@ enum class Kind { Zero, Finite, Infinity, Indefinite, OtherNaN };
 struct BinaryValue {
   Kind kind;
   bool negative;
-  std::uint64_t significand;  // a finite value is significand * 2^exponent
-  int exponent;
+  std::uint64_t significand;  // a finite value is significand * 2^exponent,
+  int exponent;               // with the significand in [2^52, 2^53)
 };
 
 // The not-a-number that invalid operations produce (0/0, inf - inf, sqrt(-1)).
@@ -113,24 +122,36 @@ BinaryValue splitBinary(double value) {
   }
   if (biased == 0) {
     if (fraction == 0) return {Kind::Zero, negative, 0, 0};
-    return {Kind::Finite, negative, fraction, -1074};  // subnormal
+    // A subnormal, its significand moved up to the top bit of the others, so
+    // that every leading power of two is exponent + 52 without counting bits.
+    const int shift = std::countl_zero(fraction) - 11;
+    return {Kind::Finite, negative, fraction << shift, -1074 - shift};
   }
   return {Kind::Finite, negative, fraction | (1ull << 52), biased - 1075};
 }
 
 // ---------------------------------------------------------------------------
-// Step 2: scale to decimal, exactly.
+// Step 2: scale to decimal.
+//
+// The integer part of significand * 2^exponent * 10^scale comes from a cached
+// 128-bit power of ten in one multiplication. The cached power is truncated,
+// so the product can fall short of the true one by less than one significand;
+// that shortfall can only hide a carry into the integer part when the
+// fraction bits of the product are that close below the next integer. Then,
+// and only then, the product is redone exactly over an array of 64-bit limbs.
+// For scales 0 to 55 (magnitudes from about 1e-38 to 1e18, where time
+// histories live) the cached power is 10^scale itself, as 5^55 < 2^128.
 
 // An unsigned integer of 64-bit limbs, least significant first. The largest
-// needed is the significand of the smallest subnormal times 5^341 (below
-// 2^846), or the integer value of the largest double (below 2^1024).
+// needed is 2^960, the numerator of the cached negative powers below; the
+// exact path stays below 2^845 (a significand times 5^341).
 constexpr int kLimbs = 17;
 struct BigNumber {
-  std::uint64_t limb[kLimbs];
-  int size;
+  std::uint64_t limb[kLimbs]{};
+  int size = 0;
 };
 
-void multiplyBy(BigNumber& n, std::uint64_t factor) {
+constexpr void multiplyBy(BigNumber& n, std::uint64_t factor) {
   std::uint64_t carry = 0;
   for (int i = 0; i < n.size; ++i) {
     const Uint128 product = static_cast<Uint128>(n.limb[i]) * factor + carry;
@@ -141,7 +162,7 @@ void multiplyBy(BigNumber& n, std::uint64_t factor) {
 }
 
 // n = floor(n / divisor)
-void divideBy(BigNumber& n, std::uint64_t divisor) {
+constexpr void divideBy(BigNumber& n, std::uint64_t divisor) {
   std::uint64_t remainder = 0;
   for (int i = n.size - 1; i >= 0; --i) {
     const Uint128 dividend = (static_cast<Uint128>(remainder) << 64) | n.limb[i];
@@ -151,7 +172,7 @@ void divideBy(BigNumber& n, std::uint64_t divisor) {
   while (n.size > 1 && n.limb[n.size - 1] == 0) --n.size;
 }
 
-BigNumber shiftedLeft(std::uint64_t value, int shift) {
+constexpr BigNumber shiftedLeft(std::uint64_t value, int shift) {
   BigNumber n{};
   const int index = shift / 64;
   const int offset = shift % 64;
@@ -161,8 +182,8 @@ BigNumber shiftedLeft(std::uint64_t value, int shift) {
   return n;
 }
 
-// floor(n / 2^shift), for an n below 2^(shift + 64).
-std::uint64_t highBits(const BigNumber& n, int shift) {
+// The 64 bits of n from bit `shift` up: floor(n / 2^shift) mod 2^64.
+constexpr std::uint64_t highBits(const BigNumber& n, int shift) {
   const int index = shift / 64;
   const int offset = shift % 64;
   if (index >= n.size) return 0;
@@ -171,8 +192,9 @@ std::uint64_t highBits(const BigNumber& n, int shift) {
   return bits;
 }
 
-// floor(significand * 2^exponent * 10^scale), for a result below 2^64.
-std::uint64_t scaledFloor(std::uint64_t significand, int exponent, int scale) {
+// floor(significand * 2^exponent * 10^scale), for a result below 2^64,
+// exactly. Rarely needed, so kept out of line.
+[[gnu::noinline]] std::uint64_t scaledFloor(std::uint64_t significand, int exponent, int scale) {
   if (scale >= 0) {
     // significand * 5^scale * 2^(exponent + scale)
     BigNumber n;
@@ -194,8 +216,127 @@ std::uint64_t scaledFloor(std::uint64_t significand, int exponent, int scale) {
   return n.limb[0];
 }
 
+// 10^scale = (high * 2^64 + low + f) * 2^exponent with 0 <= f < 1 and the
+// top bit of high set: the power of ten truncated to 128 bits.
+struct CachedPower {
+  std::uint64_t high;
+  std::uint64_t low;
+  int exponent;
+};
+
+// The scales step 3 asks for: 10^(17 - lead) for every lead of a double,
+// from the largest (lead 308) to the smallest subnormal (lead -324).
+constexpr int kMinScale = -290;
+constexpr int kMaxScale = 341;
+
+// The leading 128 bits of n (at least 2^128), for n * 2^exponent = 10^scale.
+constexpr CachedPower leading128Bits(const BigNumber& n, int exponent) {
+  const int bits = 64 * n.size - std::countl_zero(n.limb[n.size - 1]);
+  const int dropped = bits - 128;
+  return {highBits(n, dropped + 64), highBits(n, dropped), exponent + dropped};
+}
+
+constexpr std::array<CachedPower, kMaxScale - kMinScale + 1> makeCachedPowers() {
+  std::array<CachedPower, kMaxScale - kMinScale + 1> powers{};
+  // 10^scale = 5^scale * 2^scale, from the exact 5^scale * 2^128.
+  BigNumber fives = shiftedLeft(1, 128);
+  for (int scale = 0; scale <= kMaxScale; ++scale) {
+    if (scale > 0) multiplyBy(fives, 5);
+    powers[scale - kMinScale] = leading128Bits(fives, scale - 128);
+  }
+  // 10^-j = (2^960 / 5^j) * 2^(-j - 960); floor(2^960 / 5^j) is exact, each
+  // step a floor division of the last by 5, and still has over 280 bits at j = 290.
+  constexpr int kNumeratorBits = 960;
+  BigNumber quotient = shiftedLeft(1, kNumeratorBits);
+  for (int scale = -1; scale >= kMinScale; --scale) {
+    divideBy(quotient, 5);
+    powers[scale - kMinScale] = leading128Bits(quotient, scale - kNumeratorBits);
+  }
+  return powers;
+}
+
+constexpr auto kCachedPowers = makeCachedPowers();
+
+// floor(significand * 2^exponent * 10^scale) from the cached power, for a
+// product in [10^17, 10^19); false where the cached power cannot decide it.
+bool scaledFloorFromCache(std::uint64_t significand, int exponent, int scale,
+                          std::uint64_t& result) {
+  const CachedPower& power = kCachedPowers[scale - kMinScale];
+  // significand * (high:low) in three words; the top two form `upper`.
+  const Uint128 lowProduct = static_cast<Uint128>(significand) * power.low;
+  const Uint128 upper = static_cast<Uint128>(significand) * power.high + (lowProduct >> 64);
+  const auto bottom = static_cast<std::uint64_t>(lowProduct);
+  const auto upperHigh = static_cast<std::uint64_t>(upper >> 64);
+  const auto upperLow = static_cast<std::uint64_t>(upper);
+  // The product stands 116 to 124 bits above its integer part, as a product
+  // of 2^179 to 2^181 scales to 10^17 to 10^19: 52 to 60 of those bits are
+  // in `upper`.
+  const int upperFractionBits = -(exponent + power.exponent) - 64;
+  result = (upperHigh << (64 - upperFractionBits)) | (upperLow >> upperFractionBits);
+
+  // The true product exceeds the computed one by less than `significand`.
+  // That reaches the next integer only if every fraction bit in `upper` is
+  // set and `bottom` lies within `significand` of overflowing.
+  const std::uint64_t upperFractionMask = (std::uint64_t{1} << upperFractionBits) - 1;
+  const bool fractionNearOne =
+      (upperLow & upperFractionMask) == upperFractionMask && bottom > ~significand;
+  return !fractionNearOne;
+}
+
 // floor(log10(2^power)), exact for |power| <= 1650.
 int floorLog10Pow2(int power) { return (power * 78913) >> 18; }
+
+// ---------------------------------------------------------------------------
+// Division by a power of ten, without a divide instruction.
+//
+// floor(n / 10^j) = floor(floor(n / 2^j) / 5^j). The second division is a
+// multiplication by factor = ceil(2^s / 5^j), s = (64 - j) + l with 2^l the
+// power of two at or above 5^j: for the (64 - j)-bit dividend m = n / 2^j,
+// m * factor / 2^s exceeds m / 5^j by less than m / 2^s < 1 / 5^j, too
+// little to reach the next integer. The factor fits in 64 bits and the
+// product in 128, and s >= 64 leaves a shift of the high word only.
+
+struct Reciprocal {
+  std::uint64_t factor;
+  int highShift;  // s - 64
+};
+
+constexpr int kMaxDividedPower = 19;
+
+constexpr std::array<Reciprocal, kMaxDividedPower + 1> makeReciprocals() {
+  std::array<Reciprocal, kMaxDividedPower + 1> reciprocals{};
+  std::uint64_t five = 1;
+  for (int j = 1; j <= kMaxDividedPower; ++j) {
+    five *= 5;
+    const int l = std::bit_width(five - 1);
+    const Uint128 power = static_cast<Uint128>(1) << (64 - j + l);
+    reciprocals[j] = {static_cast<std::uint64_t>((power + five - 1) / five), l - j};
+  }
+  return reciprocals;
+}
+
+constexpr auto kReciprocals = makeReciprocals();
+
+// Each factor is ceil(2^s / 5^j) itself, not cut to 64 bits: factor * 5^j
+// lies in [2^s, 2^s + 5^j).
+constexpr bool reciprocalsAreExact() {
+  std::uint64_t five = 1;
+  for (int j = 1; j <= kMaxDividedPower; ++j) {
+    five *= 5;
+    const Uint128 power = static_cast<Uint128>(1) << (64 + kReciprocals[j].highShift);
+    const Uint128 product = static_cast<Uint128>(kReciprocals[j].factor) * five;
+    if (product < power || product - power >= five) return false;
+  }
+  return true;
+}
+static_assert(reciprocalsAreExact());
+
+// floor(n / 10^j) for 1 <= j <= 19 and any 64-bit n.
+std::uint64_t divideByPow10(std::uint64_t n, int j) {
+  const Reciprocal& r = kReciprocals[j];
+  const Uint128 product = static_cast<Uint128>(n >> j) * r.factor;
+  return static_cast<std::uint64_t>(product >> 64) >> r.highShift;
+}
 
 // ---------------------------------------------------------------------------
 // Steps 3 and 4: take 18 digits, round half up to 17.
@@ -206,30 +347,34 @@ struct DecimalDigits {
   int lead;
 };
 
-DecimalDigits take18Digits(std::uint64_t significand, int exponent) {
-  // The leading power of ten follows from the leading power of two, exactly
-  // or one too small; the value scaled by 10^(17 - lead) then lies in
-  // [10^17, 10^19), and a 19-digit result drops its last digit.
-  const int leadingBit = exponent + 63 - std::countl_zero(significand);
-  int lead = floorLog10Pow2(leadingBit);
-  std::uint64_t digits = scaledFloor(significand, exponent, 17 - lead);
-  if (digits >= kPow10[18]) {
-    digits /= 10;
-    ++lead;
+// The value scaled by 10^(17 - lead): 18 digits before the point, or 19 when
+// the estimated lead is one too small. The leading power of ten follows from
+// the leading power of two, exactly or one too small; the scaled value then
+// lies in [10^17, 10^19). Whatever follows the point is ignored.
+[[gnu::always_inline]] inline DecimalDigits take18Digits(std::uint64_t significand, int exponent) {
+  const int lead = floorLog10Pow2(exponent + 52);
+  std::uint64_t digits = 0;
+  if (!scaledFloorFromCache(significand, exponent, 17 - lead, digits)) {
+    digits = scaledFloor(significand, exponent, 17 - lead);
   }
   return {digits, lead};
 }
 
+// Half up on the 18th digit: add 5 in its place and drop it. Nineteen digits
+// first drop their last one.
 DecimalDigits roundHalfUpTo17(DecimalDigits d) {
-  std::uint64_t digits = (d.digits + 5) / 10;
+  const bool nineteen = d.digits >= kPow10[18];
+  const std::uint64_t digits18 = nineteen ? d.digits / 10 : d.digits;
+  const int lead = nineteen ? d.lead + 1 : d.lead;
+  const std::uint64_t digits = (digits18 + 5) / 10;
   if (digits == kPow10[17]) {  // 99..9 followed by 5 or more: a new leading digit
-    return {kPow10[16], d.lead + 1};
+    return {kPow10[16], lead + 1};
   }
-  return {digits, d.lead};
+  return {digits, lead};
 }
 
 // The 17-digit string of a finite value; zero is all zeros with lead 0.
-DecimalDigits digitString(const BinaryValue& b) {
+[[gnu::always_inline]] inline DecimalDigits digitString(const BinaryValue& b) {
   if (b.kind == Kind::Zero) return {0, 0};
   return roundHalfUpTo17(take18Digits(b.significand, b.exponent));
 }
@@ -241,21 +386,25 @@ DecimalDigits digitString(const BinaryValue& b) {
 // dropped digit (kept < 17). The carry may give 10^kept.
 std::uint64_t roundHalfUpToKept(std::uint64_t digits17, int kept) {
   if (kept < 0) return 0;  // the first dropped digit is a leading zero
-  const std::uint64_t unit = kPow10[17 - kept];
-  return (digits17 + unit / 2) / unit;
+  if (kept >= 17) return digits17;
+  const int dropped = 17 - kept;
+  return divideByPow10(digits17 + 5 * kPow10[dropped - 1], dropped);
 }
 
-// Writes exactly `count` digits of value (zero-filled on the left).
-void writeDigits(char* out, std::uint64_t value, int count) {
+// Writes exactly `count` digits of a value below 10^count, zero-filled on the
+// left, from the right: eight at a time while they need 64 bits, then pairs
+// in 32-bit steps.
+[[gnu::always_inline]] inline void writeDigits(char* out, std::uint64_t value, int count) {
   char* p = out + count;
-  while (p - out >= 2) {
-    const auto pair = static_cast<std::size_t>(value % 100) * 2;
-    value /= 100;
-    p -= 2;
-    p[0] = kDigitPairs[pair];
-    p[1] = kDigitPairs[pair + 1];
+  while (value > UINT32_MAX) {
+    auto low = static_cast<std::uint32_t>(value % 100000000);
+    value /= 100000000;
+    for (int i = 0; i < 4; ++i, low /= 100) std::memcpy(p -= 2, kDigitPairs + 2 * (low % 100), 2);
+    count -= 8;
   }
-  if (p != out) *--p = static_cast<char>('0' + value % 10);
+  auto rest = static_cast<std::uint32_t>(value);
+  for (; count >= 2; count -= 2, rest /= 100) std::memcpy(p -= 2, kDigitPairs + 2 * (rest % 100), 2);
+  if (count != 0) p[-1] = static_cast<char>('0' + rest);
 }
 
 int decimalLength(std::uint64_t value) {
@@ -267,25 +416,27 @@ int decimalLength(std::uint64_t value) {
 // Right-aligns a text of `length` characters in `width`: writes the blanks
 // and returns where the text starts.
 char* padLeft(char* out, int width, int length) {
-  const int blanks = width > length ? width - length : 0;
-  std::memset(out, ' ', static_cast<std::size_t>(blanks));
-  return out + blanks;
+  for (int i = length; i < width; ++i) *out++ = ' ';
+  return out;
 }
 
 // "e+ddd": the exponent with its sign and three digits (|exponent| <= 324).
 char* writeExponent(char* p, int exponent) {
   *p++ = 'e';
   *p++ = exponent < 0 ? '-' : '+';
-  writeDigits(p, static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent), 3);
+  const auto magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+  p[0] = static_cast<char>('0' + magnitude / 100);
+  std::memcpy(p + 1, kDigitPairs + 2 * (magnitude % 100), 2);
   return p + 3;
 }
 
 // The special text of a non-finite value stands where the digit string would:
 // its first character is the integer part, the rest the fraction, padded with
 // 0 or cut at the precision; a cut raises the last kept character by one code
-// when the first cut character is at or above '5'.
-std::size_t renderSpecial(char* out, const BinaryValue& b, int width, int precision,
-                          bool exponentForm) {
+// when the first cut character is at or above '5'. Kept out of line, away
+// from the renderers of numbers.
+[[gnu::noinline]] std::size_t renderSpecial(char* out, const BinaryValue& b, int width,
+                                            int precision, bool exponentForm) {
   const char* text = b.kind == Kind::Infinity     ? "1#INF"
                      : b.kind == Kind::Indefinite ? "1#IND"
                                                   : "1#QNAN";
@@ -308,6 +459,58 @@ std::size_t renderSpecial(char* out, const BinaryValue& b, int width, int precis
 
 int clampPrecision(int precision) { return std::clamp(precision, 0, kMaxPrecision); }
 int clampWidth(int width) { return std::clamp(width, 0, kMaxWidth); }
+
+// The exponent form at one precision, a constant here so that every division
+// by a power of ten below is by a constant.
+template <int kPrecision>
+std::size_t renderExponentAt(char* out, double value, int width) {
+  const BinaryValue b = splitBinary(value);
+  if (b.kind != Kind::Finite && b.kind != Kind::Zero) {
+    return renderSpecial(out, b, width, kPrecision, true);
+  }
+  DecimalDigits d = digitString(b);
+
+  // One digit before the point and kPrecision after it; past 17 digits the
+  // string goes on in zeros.
+  constexpr int kKept = kPrecision + 1;
+  constexpr int kWritten = std::min(kKept, 17);
+  std::uint64_t rounded = d.digits;
+  if constexpr (kKept < 17) {
+    rounded = roundHalfUpToKept(d.digits, kKept);
+    if (rounded == kPow10[kKept]) {  // carried into a new leading digit
+      rounded = kPow10[kKept - 1];
+      ++d.lead;
+    }
+  }
+
+  const bool minus = b.negative && b.kind != Kind::Zero;
+  const int length = (minus ? 1 : 0) + 1 + (kPrecision > 0 ? 1 + kPrecision : 0) + 5;
+  char* p = padLeft(out, width, length);
+  if (minus) *p++ = '-';
+  if constexpr (kPrecision > 0) {
+    // The digits one place to the right, then the first moved before the point.
+    writeDigits(p + 1, rounded, kWritten);
+    p[0] = p[1];
+    p[1] = '.';
+    if constexpr (kKept > kWritten) p[1 + kWritten] = '0';
+    p += 1 + kKept;
+  } else {
+    *p++ = static_cast<char>('0' + rounded);
+  }
+  p = writeExponent(p, d.lead);
+  return static_cast<std::size_t>(p - out);
+}
+
+using ExponentRenderer = std::size_t (*)(char*, double, int);
+
+template <int... kPrecisions>
+constexpr std::array<ExponentRenderer, sizeof...(kPrecisions)> makeExponentRenderers(
+    std::integer_sequence<int, kPrecisions...>) {
+  return {&renderExponentAt<kPrecisions>...};
+}
+
+constexpr auto kExponentRenderers =
+    makeExponentRenderers(std::make_integer_sequence<int, kMaxPrecision + 1>());
 
 }  // namespace
 
@@ -354,41 +557,7 @@ std::size_t renderFixed(char* out, double value, int width, int precision) {
 }
 
 std::size_t renderExponent(char* out, double value, int width, int precision) {
-  width = clampWidth(width);
-  precision = clampPrecision(precision);
-  const BinaryValue b = splitBinary(value);
-  if (b.kind != Kind::Finite && b.kind != Kind::Zero) {
-    return renderSpecial(out, b, width, precision, true);
-  }
-  DecimalDigits d = digitString(b);
-
-  // One digit before the point and `precision` after it.
-  const int kept = precision + 1;
-  char digits[kMaxPrecision + 1];
-  if (kept <= 17) {
-    std::uint64_t rounded = roundHalfUpToKept(d.digits, kept);
-    if (rounded == kPow10[kept]) {  // carried into a new leading digit
-      rounded /= 10;
-      ++d.lead;
-    }
-    writeDigits(digits, rounded, kept);
-  } else {
-    writeDigits(digits, d.digits, 17);
-    std::memset(digits + 17, '0', static_cast<std::size_t>(kept - 17));
-  }
-
-  const bool minus = b.negative && b.kind != Kind::Zero;
-  const int length = (minus ? 1 : 0) + 1 + (precision > 0 ? 1 + precision : 0) + 5;
-  char* p = padLeft(out, width, length);
-  if (minus) *p++ = '-';
-  *p++ = digits[0];
-  if (precision > 0) {
-    *p++ = '.';
-    std::memcpy(p, digits + 1, static_cast<std::size_t>(precision));
-    p += precision;
-  }
-  p = writeExponent(p, d.lead);
-  return static_cast<std::size_t>(p - out);
+  return kExponentRenderers[clampPrecision(precision)](out, value, clampWidth(width));
 }
 
 std::size_t renderInteger(char* out, std::int32_t value, int width) {
