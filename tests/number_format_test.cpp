@@ -158,9 +158,10 @@ TEST(NumberFormat, RendersIntegers) {
 // ---------------------------------------------------------------------------
 // Random doubles of every kind against the exact reference.
 
-// AddressSanitizer slows the exact reference several times over; the runs
-// against it are cut there, and only there (g++ announces the sanitizer with
-// __SANITIZE_ADDRESS__, clang++ through __has_feature).
+// AddressSanitizer slows the exact reference several times over, and so
+// does the emulation the cross builds' unit tests run under (qemu-aarch64,
+// wine); the runs against it are cut there, and only there (g++ announces the
+// sanitizer with __SANITIZE_ADDRESS__, clang++ through __has_feature).
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kUnderSanitizer = true;
 #elif defined(__has_feature)
@@ -172,8 +173,14 @@ constexpr bool kUnderSanitizer = false;
 #else
 constexpr bool kUnderSanitizer = false;
 #endif
+#if defined(PEXMOOR_CROSS_BUILD_TESTS)
+constexpr bool kUnderEmulation = true;
+#else
+constexpr bool kUnderEmulation = false;
+#endif
+constexpr bool kCutRuns = kUnderSanitizer || kUnderEmulation;
 
-constexpr int kRandomValues = kUnderSanitizer ? 150000 : 1000000;
+constexpr int kRandomValues = kCutRuns ? 150000 : 1000000;
 
 class ValueSource {
  public:
@@ -331,7 +338,7 @@ TEST(NumberFormat, MatchesTheExactReferenceForRandomDoubles) {
 // cannot decide the integer part), and powers of ten (where the estimated
 // leading digit is one too small and where a carry makes a new leading digit).
 
-constexpr int kIdentityValues = kUnderSanitizer ? 1000000 : 10000000;
+constexpr int kIdentityValues = kCutRuns ? 1000000 : 10000000;
 constexpr int kIdentityShards = 4;  // separate tests, so that ctest runs them side by side
 
 // x * 10^power, within a few units in the last place.
