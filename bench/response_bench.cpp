@@ -9,8 +9,9 @@
 //   - a raw write of the same bytes (the files of the whole run, written
 //     anew in 64 KiB blocks),
 //   - the same loop writing with fprintf,
-// each the median of the iterations, and the ratio of the whole program to
-// its floor, arithmetic + raw write. PeakMemory gives the program's peak
+// each the fastest of the iterations, and the ratio of the whole program to
+// its floor, arithmetic + raw write. The disk is synced before each timed
+// write, so that none is slowed by the write-back of the one before. PeakMemory gives the program's peak
 // resident memory at one and at ten million steps.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -92,11 +93,9 @@ long runProgram(const fs::path& folder, const char* answers)
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+// The fastest of the iterations: the one least disturbed by whatever else
+// the machine does.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 std::string readWhole(const fs::path& p)
 {
@@ -129,6 +128,9 @@ void LongRecord(benchmark::State& state)
             fs::remove(scratch.path / name);
         }
 
+        // Each timed write starts with the earlier ones on disk, not still
+        // being written back beside it.
+        sync();
         Clock::time_point start = Clock::now();
         runProgram(scratch.path, kLongRecord);
         whole.push_back(seconds(Clock::now() - start));
@@ -145,11 +147,13 @@ void LongRecord(benchmark::State& state)
 
         const std::string displacement = readWhole(scratch.path / "rel_disp.out");
         const std::string acceleration = readWhole(scratch.path / "accel.out");
+        sync();
         start = Clock::now();
         writeInBlocks(scratch.path / "copy1", displacement);
         writeInBlocks(scratch.path / "copy2", acceleration);
         raw.push_back(seconds(Clock::now() - start));
 
+        sync();
         start = Clock::now();
         std::FILE* disp = std::fopen((scratch.path / "printf1").c_str(), "wb");
         std::FILE* accel = std::fopen((scratch.path / "printf2").c_str(), "wb");
@@ -167,11 +171,11 @@ void LongRecord(benchmark::State& state)
     }
     const double perStep = 1e9 / steps;
     state.counters["nt"] = steps;
-    state.counters["whole_ns"] = median(whole) * perStep;
-    state.counters["arithmetic_ns"] = median(arithmetic) * perStep;
-    state.counters["raw_write_ns"] = median(raw) * perStep;
-    state.counters["fprintf_ns"] = median(formatted) * perStep;
-    state.counters["ratio"] = median(whole) / (median(arithmetic) + median(raw));
+    state.counters["whole_ns"] = fastest(whole) * perStep;
+    state.counters["arithmetic_ns"] = fastest(arithmetic) * perStep;
+    state.counters["raw_write_ns"] = fastest(raw) * perStep;
+    state.counters["fprintf_ns"] = fastest(formatted) * perStep;
+    state.counters["ratio"] = fastest(whole) / (fastest(arithmetic) + fastest(raw));
 }
 
 // The built program in a scratch folder whose time-history files lead to
@@ -188,5 +192,5 @@ void PeakMemory(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(LongRecord)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LongRecord)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(PeakMemory)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "modal/modal.h"
+#include "response/record_blocks.h"
 #include "response/response.h"
 #include "run_harness.h"
 
@@ -193,9 +194,11 @@ TEST(HalfSineResponse, RecordTooLongIsRefused)
     EXPECT_EQ(run->acceleration, "");
 }
 
-// The steps computed on a second thread, a block ahead of the writing, give
-// the lines of the steps computed in line, across every block boundary.
-TEST(HalfSineResponse, SecondThreadWritesTheSameLines)
+// The lines written block by block, on one thread or on two, against the
+// lines of every step computed one after the other, the state carried out
+// of the pulse step by step: the same bytes, across every block boundary and
+// wherever the pulse ends.
+TEST(HalfSineResponse, BlocksWriteTheLinesOfTheStepsInOrder)
 {
     struct Case {
         const char* name;
@@ -205,30 +208,67 @@ TEST(HalfSineResponse, SecondThreadWritesTheSameLines)
     const Case cases[] = {
         {"long record", "2 1 0 0.001 1001 -1000 1000 0.05 0.05 0.5 1\n", 1001000},
         {"worked example", "2 1 0 1 2 -1 1 0.05 0.05 1.0 1.0\n", 10166},
+        {"pulse ending between two steps", "2 1 0 1 2 -1 1 0.05 0.05 0.9 1.0\n", 11296},
+        {"pulse over six blocks", "2 1 0 1 2 -1 1 0.05 0.05 1000 1.0\n", 30902},
         {"less than a block", "2 1 0 1 2 -1 1 0.05 0.05 20.0 1.0\n", 618},
         {"not-a-numbers throughout", "2 1 0 1 0 0 0 0.05 0.05 1.0 1.0\n", 120},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string files[2][2];  // [threads][file]
-        for (Threads threads : {Threads::one, Threads::two}) {
-            const int t = threads == Threads::one ? 0 : 1;
+        enum Way { stepByStep, oneThread, twoThreads };
+        std::string files[3][2];  // [way][file]
+        for (Way way : {stepByStep, oneThread, twoThreads}) {
             auto s = std::make_unique<RunState>();
             std::string console, results;
             s->console.memory = &console;
             s->outFile[kResultsFile].memory = &results;
-            s->outFile[kDisplacementFile].memory = &files[t][0];
-            s->outFile[kAccelerationFile].memory = &files[t][1];
+            s->outFile[kDisplacementFile].memory = &files[way][0];
+            s->outFile[kAccelerationFile].memory = &files[way][1];
             scanText(s->input, c.answers, std::strlen(c.answers));
             runAnalysis(*s);
             ASSERT_EQ(s->nt, c.nt);
-            writeResponse(*s, threads);
+            if (way == stepByStep) {
+                ResponseStepper r;
+                startResponse(*s, r);
+                HistoryStep step;
+                for (std::int32_t i = 0; i < s->nt; ++i) {
+                    responseAt(*s, r, i, step);
+                    writeHistoryLine(s->outFile[kDisplacementFile], step.t, step.displacement[0], step.displacement[1]);
+                    writeHistoryLine(s->outFile[kAccelerationFile], step.t, step.acceleration[0], step.acceleration[1]);
+                }
+            } else {
+                writeResponse(*s, way == oneThread ? Threads::one : Threads::two);
+            }
             for (int f : {kDisplacementFile, kAccelerationFile}) flushChannel(s->outFile[f]);
         }
         for (int f = 0; f < 2; ++f) {
-            ASSERT_EQ(splitLines(files[0][f]).size(), static_cast<std::size_t>(c.nt));
-            EXPECT_TRUE(files[0][f] == files[1][f]) << "file " << f << " differs";
+            ASSERT_EQ(splitLines(files[stepByStep][f]).size(), static_cast<std::size_t>(c.nt));
+            EXPECT_TRUE(files[oneThread][f] == files[stepByStep][f]) << "file " << f << " differs on one thread";
+            EXPECT_TRUE(files[twoThreads][f] == files[stepByStep][f]) << "file " << f << " differs on two threads";
         }
+    }
+}
+
+TEST(HalfSineResponse, LastStepInsideThePulse)
+{
+    RunState s = exampleModes();
+    struct Case {
+        const char* name;
+        double dur, dt;
+        std::int32_t nt, last;
+    };
+    const Case cases[] = {
+        {"pulse ending on a step", 1.0, 0.01, 10166, 100},
+        {"pulse ending between steps", 0.9, 0.9 * 0.01, 11296, 99},
+        {"record ending inside the pulse", 1.0, 0.01, 50, 49},
+        {"no steps", 1.0, 0.01, 0, -1},
+        {"a pulse shorter than a step", 0.001, 0.01, 10, 0},
+    };
+    for (const Case& c : cases) {
+        s.dur = c.dur;
+        s.dt = c.dt;
+        s.nt = c.nt;
+        EXPECT_EQ(lastPulseStep(s), c.last) << c.name;
     }
 }
 

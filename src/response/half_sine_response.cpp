@@ -1,9 +1,4 @@
-#include <cstdio>
-
-#include "platform/console.h"
-#include "response/progress.h"
 #include "response/response.h"
-#include "response/steps_ahead.h"
 
 namespace pexmoor {
 
@@ -32,8 +27,11 @@ namespace {
 void pulsePhase(const ModeConstants& c, ModeState& m, Real t, Real omegap, Real cp, Real sp)
 {
     const Real e = exp(-(t * c.decay));
-    const Real cd = cos(t * c.omegad);
-    const Real sd = sin(t * c.omegad);
+    // Each phase is formed once for its cosine and sine, which the compiler
+    // then takes in one call.
+    const Real dampedPhase = t * c.omegad;
+    const Real cd = cos(dampedPhase);
+    const Real sd = sin(dampedPhase);
     const Real g = c.famp / c.forcedDen;
     const Real uf = (sp * c.forcedSin + cp * c.forcedCos) * g;
     const Real h = (g * e) * omegap;
@@ -50,8 +48,9 @@ void pulsePhase(const ModeConstants& c, ModeState& m, Real t, Real omegap, Real 
 void freePhase(const ModeConstants& c, ModeState& m, Real tau)
 {
     const Real e = exp(-(tau * c.decay));
-    const Real cd = cos(tau * c.omegad);
-    const Real sd = sin(tau * c.omegad);
+    const Real dampedPhase = tau * c.omegad;
+    const Real cd = cos(dampedPhase);
+    const Real sd = sin(dampedPhase);
     const Real b = (m.vc + c.decay * m.qc) / c.omegad;
     m.q = (b * sd + m.qc * cd) * e;
     m.qd = ((b * cd - m.qc * sd) * c.omegad) * e - m.q * c.decay;
@@ -75,8 +74,9 @@ void responseAt(const RunState& s, ResponseStepper& r, std::int32_t i, HistorySt
     const bool inPulse = t <= s.dur;
     Real cp, sp;
     if (inPulse) {
-        cp = cos(t * r.omegap);
-        sp = sin(t * r.omegap);
+        const Real forcingPhase = t * r.omegap;
+        cp = cos(forcingPhase);
+        sp = sin(forcingPhase);
     }
     Real q[2], a[2];
     for (int j = 0; j < 2; ++j) {
@@ -102,31 +102,6 @@ void computeResponse(RunState& s)
 {
     put(s.console, "\n");
     writeResponse(s, Threads::two);
-}
-
-void writeResponse(RunState& s, Threads threads)
-{
-    static StepsAhead ahead;  // two blocks of steps: too large for a stack
-    startSteps(s, ahead, threads);
-    Channel& displacementFile = s.outFile[kDisplacementFile];
-    Channel& accelerationFile = s.outFile[kAccelerationFile];
-    Progress progress;
-    startProgress(progress, standardErrorIsTerminal() ? stderr : nullptr, s.nt, ProgressClock::now());
-    std::int32_t done = 0;
-    while (const StepBlock* block = nextBlock(ahead)) {
-        for (std::int32_t k = 0; k < block->count; ++k) {
-            const HistoryStep& step = block->step[k];
-            const TimeText t = timeText(step.t);
-            writeHistoryLine(displacementFile, t, step.displacement[0], step.displacement[1]);
-            writeHistoryLine(accelerationFile, t, step.acceleration[0], step.acceleration[1]);
-        }
-        done += block->count;
-        doneWithBlock(ahead);
-        showProgress(progress, done, displacementFile.bytesWritten + accelerationFile.bytesWritten,
-                     ProgressClock::now());
-    }
-    finishSteps(ahead);
-    endProgress(progress);
 }
 
 }  // namespace pexmoor

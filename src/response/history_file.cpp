@@ -12,15 +12,12 @@ TimeText timeText(Real t)
     return text;
 }
 
-// The hot loop of the program: the line is put together straight in the
-// channel's buffer. Its format is
+// The hot loop of the program: the line is put together in place. Its format is
 //     " %12.5e  \t %10.4e \t  %10.4e \n"
 // with the line end written as CR LF; the time comes rendered, as both files
 // of a step carry the same one.
-void writeHistoryLine(Channel& file, const TimeText& t, Real mass1, Real mass2)
+char* historyLine(char* out, const TimeText& t, Real mass1, Real mass2)
 {
-    if (!isOpen(file)) return;
-    char* out = reserveBytes(file, sizeof t.text + 2 * kMaxNumberText + 16);
     char* p = out;
     *p++ = ' ';
     std::memcpy(p, t.text, t.length);
@@ -32,8 +29,14 @@ void writeHistoryLine(Channel& file, const TimeText& t, Real mass1, Real mass2)
     p += 4;
     p += renderExponent(p, mass2.value, 10, 4);
     std::memcpy(p, " \r\n", 3);
-    p += 3;
-    file.used += static_cast<std::size_t>(p - out);
+    return p + 3;
+}
+
+void writeHistoryLine(Channel& file, const TimeText& t, Real mass1, Real mass2)
+{
+    if (!isOpen(file)) return;
+    char* out = reserveBytes(file, sizeof t.text + 2 * kMaxNumberText + 16);
+    file.used += static_cast<std::size_t>(historyLine(out, t, mass1, mass2) - out);
 }
 
 void writeHistoryLine(Channel& file, Real t, Real mass1, Real mass2)

@@ -71,9 +71,8 @@ void responseAt(const RunState& s, ResponseStepper& r, std::int32_t i, HistorySt
 // the displacement and the acceleration file.
 void computeResponse(RunState& s);
 
-// The time loop of computeResponse: with Threads::two the steps are
-// computed on a second thread a block ahead of their writing; the lines are
-// the same either way.
+// The time loop of computeResponse: the lines of every step, block by
+// block, on one thread or shared between two; the lines are the same either way.
 enum class Threads { one, two };
 void writeResponse(RunState& s, Threads threads);
 
@@ -87,5 +86,8 @@ struct TimeText {
 };
 TimeText timeText(Real t);
 void writeHistoryLine(Channel& file, const TimeText& t, Real mass1, Real mass2);
+
+// The same line written at `out` (room for kMaxNumberText * 3 will do); returns its end.
+char* historyLine(char* out, const TimeText& t, Real mass1, Real mass2);
 
 }  // namespace pexmoor
