@@ -17,7 +17,7 @@
 
 namespace pexmoor {
 
-inline constexpr std::int32_t kBlockSteps = 4096;
+inline constexpr std::int32_t kBlockSteps = 16384;
 
 // Room for one line of either file: it is at most 48 characters (a time of
 // 12, two negative values of 12, the separators and CR LF).

@@ -4,27 +4,44 @@
 
 namespace pexmoor {
 
-void flushChannel(Channel& c)
+namespace {
+
+// Bytes straight to the channel's destination.
+void writeOut(Channel& c, const char* bytes, std::size_t n)
 {
-    if (c.used == 0) return;
     if (c.memory != nullptr) {
-        c.memory->append(c.buffer, c.used);
-        c.bytesWritten += c.used;
+        c.memory->append(bytes, n);
+        c.bytesWritten += n;
     } else if (c.file != nullptr && !c.writeFailed) {
         // After a failed write the stream stays unwritten: a full disk is
         // reported once at the end, not retried line by line.
-        if (std::fwrite(c.buffer, 1, c.used, c.file) != c.used || std::fflush(c.file) != 0) {
+        if (std::fwrite(bytes, 1, n, c.file) != n || std::fflush(c.file) != 0) {
             c.writeFailed = true;
         } else {
-            c.bytesWritten += c.used;
+            c.bytesWritten += n;
         }
     }
+}
+
+}  // namespace
+
+void flushChannel(Channel& c)
+{
+    if (c.used == 0) return;
+    writeOut(c, c.buffer, c.used);
     c.used = 0;
 }
 
 void putBytes(Channel& c, const char* bytes, std::size_t n)
 {
     if (!isOpen(c)) return;
+    if (n >= kChannelBuffer) {
+        // A piece as large as the buffer goes out as it is, after what the
+        // buffer holds: the same bytes in the same order, copied once less.
+        flushChannel(c);
+        writeOut(c, bytes, n);
+        return;
+    }
     while (n > 0) {
         std::size_t room = kChannelBuffer - c.used;
         if (room == 0) {
