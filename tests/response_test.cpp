@@ -209,7 +209,7 @@ TEST(HalfSineResponse, BlocksWriteTheLinesOfTheStepsInOrder)
         {"long record", "2 1 0 0.001 1001 -1000 1000 0.05 0.05 0.5 1\n", 1001000},
         {"worked example", "2 1 0 1 2 -1 1 0.05 0.05 1.0 1.0\n", 10166},
         {"pulse ending between two steps", "2 1 0 1 2 -1 1 0.05 0.05 0.9 1.0\n", 11296},
-        {"pulse over six blocks", "2 1 0 1 2 -1 1 0.05 0.05 1000 1.0\n", 30902},
+        {"pulse over eight blocks", "2 1 0 1 2 -1 1 0.05 0.05 5000 1.0\n", 154510},
         {"less than a block", "2 1 0 1 2 -1 1 0.05 0.05 20.0 1.0\n", 618},
         {"not-a-numbers throughout", "2 1 0 1 0 0 0 0.05 0.05 1.0 1.0\n", 120},
     };
