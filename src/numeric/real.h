@@ -133,7 +133,6 @@ inline bool operator<=(Real a, Real b) { return a.value <= b.value; }
 inline bool operator>(Real a, Real b) { return a.value > b.value; }
 inline bool operator>=(Real a, Real b) { return a.value >= b.value; }
 
-inline bool isNotANumber(Real x) { return std::isnan(x.value); }
 inline bool isFinite(Real x) { return std::isfinite(x.value); }
 
 namespace detail {

@@ -32,16 +32,11 @@ char* historyLine(char* out, const TimeText& t, Real mass1, Real mass2)
     return p + 3;
 }
 
-void writeHistoryLine(Channel& file, const TimeText& t, Real mass1, Real mass2)
-{
-    if (!isOpen(file)) return;
-    char* out = reserveBytes(file, sizeof t.text + 2 * kMaxNumberText + 16);
-    file.used += static_cast<std::size_t>(historyLine(out, t, mass1, mass2) - out);
-}
-
 void writeHistoryLine(Channel& file, Real t, Real mass1, Real mass2)
 {
-    writeHistoryLine(file, timeText(t), mass1, mass2);
+    if (!isOpen(file)) return;
+    char* out = reserveBytes(file, 3 * kMaxNumberText + 16);
+    file.used += static_cast<std::size_t>(historyLine(out, timeText(t), mass1, mass2) - out);
 }
 
 }  // namespace pexmoor

@@ -25,18 +25,24 @@ std::int32_t lastPulseStep(const RunState& s)
 
 namespace {
 
+// One past the last step of block b.
+std::int32_t blockEnd(const RunState& s, std::int32_t b)
+{
+    const std::int32_t first = b * kBlockSteps;
+    return s.nt - first < kBlockSteps ? s.nt : first + kBlockSteps;
+}
+
 // Block b: its steps computed from the state carried out of the pulse, and
 // their lines rendered, the time once for both.
 void computeBlock(RecordBlocks& w, std::int32_t b, BlockText& text)
 {
     const RunState& s = *w.s;
     ResponseStepper stepper = w.start;
-    const std::int32_t first = b * kBlockSteps;
-    const std::int32_t end = s.nt - first < kBlockSteps ? s.nt : first + kBlockSteps;
+    const std::int32_t end = blockEnd(s, b);
     char* displacement = text.displacement;
     char* acceleration = text.acceleration;
     HistoryStep step;
-    for (std::int32_t i = first; i < end; ++i) {
+    for (std::int32_t i = b * kBlockSteps; i < end; ++i) {
         responseAt(s, stepper, i, step);
         const TimeText t = timeText(step.t);
         displacement = historyLine(displacement, t, step.displacement[0], step.displacement[1]);
@@ -78,8 +84,7 @@ void writeBlocksFrom(RecordBlocks& w, int first)
         waitForTurn(w, b);
         putBytes(displacementFile, text.displacement, text.displacementLength);
         putBytes(accelerationFile, text.acceleration, text.accelerationLength);
-        const std::int32_t done = s.nt - b * kBlockSteps < kBlockSteps ? s.nt : (b + 1) * kBlockSteps;
-        showProgress(w.progress, done, displacementFile.bytesWritten + accelerationFile.bytesWritten,
+        showProgress(w.progress, blockEnd(s, b), displacementFile.bytesWritten + accelerationFile.bytesWritten,
                      ProgressClock::now());
         passTurn(w, b + 1);
     }
@@ -109,7 +114,8 @@ void writeResponse(RunState& s, Threads threads)
     startProgress(w.progress, standardErrorIsTerminal() ? stderr : nullptr, s.nt, ProgressClock::now());
 
     w.threads = 1;
-    if (threads == Threads::two && w.blocks > 1) {
+    const bool shared = threads == Threads::two && w.blocks > 1;
+    if (shared) {
         pthread_mutex_init(&w.lock, nullptr);
         pthread_cond_init(&w.turnPassed, nullptr);
         w.threads = 2;
@@ -117,7 +123,7 @@ void writeResponse(RunState& s, Threads threads)
     }
     writeBlocksFrom(w, 0);
     if (w.threads == 2) pthread_join(w.second, nullptr);
-    if (threads == Threads::two && w.blocks > 1) {
+    if (shared) {
         pthread_cond_destroy(&w.turnPassed);
         pthread_mutex_destroy(&w.lock);
     }

@@ -54,7 +54,7 @@ struct HistoryStep {
     Real acceleration[2];
 };
 
-// The response of both modes, advanced one time step at a time.
+// The response of both modes, taken step by step.
 struct ResponseStepper {
     Real omegap;  // circular frequency of the half-sine, rad/sec
     ModeConstants mode[2];
@@ -64,7 +64,9 @@ struct ResponseStepper {
 // omegap and the constants of both modes; both modes at rest.
 void startResponse(const RunState& s, ResponseStepper& r);
 
-// Step i (t = i dt); steps must come in ascending order.
+// Step i (t = i dt). Steps come in ascending order: from the start, or
+// from a stepper that holds the state carried out of the pulse (the state of
+// lastPulseStep), from which any step can be taken.
 void responseAt(const RunState& s, ResponseStepper& r, std::int32_t i, HistoryStep& out);
 
 // Every step's relative displacements and accelerations, one line each to
@@ -85,9 +87,8 @@ struct TimeText {
     std::size_t length = 0;
 };
 TimeText timeText(Real t);
-void writeHistoryLine(Channel& file, const TimeText& t, Real mass1, Real mass2);
 
-// The same line written at `out` (room for kMaxNumberText * 3 will do); returns its end.
+// The same line written at `out`, at most 48 characters; returns its end.
 char* historyLine(char* out, const TimeText& t, Real mass1, Real mass2);
 
 }  // namespace pexmoor

@@ -24,6 +24,8 @@
 #include <cstring>
 #include <utility>
 
+#include "numeric/real.h"  // kIndefiniteBits: the not-a-number of invalid operations
+
 namespace pexmoor {
 namespace {
 
@@ -105,9 +107,6 @@ struct BinaryValue {
   std::uint64_t significand;  // a finite value is significand * 2^exponent,
   int exponent;               // with the significand in [2^52, 2^53)
 };
-
-// The not-a-number that invalid operations produce (0/0, inf - inf, sqrt(-1)).
-constexpr std::uint64_t kIndefiniteBits = 0xFFF8000000000000ull;
 
 BinaryValue splitBinary(double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
