@@ -5,9 +5,14 @@ if(WIN32)
   return()
 endif()
 
+# What the companions share: outputs written whole, axis ticks, SVG text.
+file(GLOB COMPANION_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/companion/*.cpp)
+add_library(pexmoor_companion STATIC ${COMPANION_SOURCES})
+target_link_libraries(pexmoor_companion PUBLIC pexmoor_core)
+
 file(GLOB PLOT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/plot/*.cpp)
 add_library(pexmoor_plot STATIC ${PLOT_SOURCES})
-target_link_libraries(pexmoor_plot PUBLIC pexmoor_core)
+target_link_libraries(pexmoor_plot PUBLIC pexmoor_companion pexmoor_core)
 
 add_executable(pexmoor-plot ${PROJECT_SOURCE_DIR}/app/plot_main.cpp)
 target_link_libraries(pexmoor-plot PRIVATE pexmoor_plot)

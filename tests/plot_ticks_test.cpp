@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "plot/ticks.h"
+#include "companion/ticks.h"
 
-namespace pexmoor::plot {
+namespace pexmoor::companion {
 namespace {
 
 std::string joined(const std::vector<std::string>& labels)
@@ -70,4 +70,4 @@ TEST(PlotTicks, ScaleText)
 }
 
 }  // namespace
-}  // namespace pexmoor::plot
+}  // namespace pexmoor::companion

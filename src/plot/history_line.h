@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "numeric/decimal.h"
+
 namespace pexmoor::plot {
 
 // A number as written in a history line.
@@ -41,8 +43,7 @@ LineFault parseHistoryLine(std::string_view line, HistoryLine& out);
 // 4 for the values) that fills `text` exactly; false when it does not fit.
 bool parseField(std::string_view text, int decimals, Field& out);
 
-// Exact decimal digits * 10^exponent, correctly rounded to a double.
-double decimalToDouble(std::int64_t digits, int exponent);
+using pexmoor::decimalToDouble;
 
 // The longest history line pexmoor writes, with its CR LF, and a bound a
 // reader may use: no history line is longer than this.

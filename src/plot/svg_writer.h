@@ -32,8 +32,4 @@ inline constexpr const char* kCurveColour[kCurveCount] = {"#0072B2", "#E69F00", 
 
 std::string svgPicture(const Record& record, const Units& units, const std::string& title);
 
-// Text made safe for XML: markup characters escaped, control bytes and
-// malformed UTF-8 replaced by '?'.
-std::string xmlText(const std::string& text);
-
 }  // namespace pexmoor::plot

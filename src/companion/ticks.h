@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace pexmoor::plot {
+namespace pexmoor::companion {
 
 struct Axis {
     double lo = 0.0, hi = 1.0;  // the range the axis shows
@@ -24,4 +24,4 @@ Axis chooseTicks(double lo, double hi, int wanted, bool extend);
 // "×10⁻⁶" for scale -6, "" for scale 0.
 std::string scaleText(int scale);
 
-}  // namespace pexmoor::plot
+}  // namespace pexmoor::companion

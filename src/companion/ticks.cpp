@@ -1,4 +1,4 @@
-#include "plot/ticks.h"
+#include "companion/ticks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <limits>
 
-#include "plot/history_line.h"
+#include "numeric/decimal.h"
 
-namespace pexmoor::plot {
+namespace pexmoor::companion {
 namespace {
 
 constexpr const char* kMinus = "\u2212";
@@ -123,4 +123,4 @@ Axis chooseTicks(double lo, double hi, int wanted, bool extend)
     return axis;
 }
 
-}  // namespace pexmoor::plot
+}  // namespace pexmoor::companion
