@@ -11,7 +11,8 @@ void keepStandardStreamsOpen()
     // A stream without a handle (a program started detached) gets the null
     // device, so that its descriptor is never handed to an output file.
     for (int fd = 0; fd <= 2; ++fd) {
-        if (_get_osfhandle(fd) != -1) continue;
+        const intptr_t handle = _get_osfhandle(fd);
+        if (handle != -1 && handle != -2) continue;
         const int opened = _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
         if (opened >= 0 && opened != fd) {
             _dup2(opened, fd);
