@@ -5,7 +5,7 @@
 // as the history writer does; read the counters per_value and per_line.
 // On a machine shared with other work, run with --benchmark_repetitions=5
 // and read the "min" rows.
-#include "run/number_format.h"
+#include "numeric/number_format.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,7 +18,7 @@
 #include "modal/modal.h"
 #include "response/response.h"
 #include "run/input_scanner.h"
-#include "run/number_format.h"
+#include "numeric/number_format.h"
 #include "run/run.h"
 
 namespace pexmoor::fuzz {

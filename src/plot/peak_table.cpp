@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "run/number_format.h"
+#include "numeric/number_format.h"
 
 namespace pexmoor::plot {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "plot/history_reader.h"
-#include "run/number_format.h"
+#include "numeric/number_format.h"
 
 namespace pexmoor::plot {
 namespace {

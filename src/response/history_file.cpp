@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "response/response.h"
-#include "run/number_format.h"
+#include "numeric/number_format.h"
 
 namespace pexmoor {
 

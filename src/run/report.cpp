@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "run/number_format.h"
+#include "numeric/number_format.h"
 
 namespace pexmoor {
 

@@ -16,7 +16,7 @@
 // decided exactly. The time histories write millions of values, so the fast
 // path divides only by constants or by multiplication with exact reciprocals.
 // Non-finite values are written as the special texts 1#INF, 1#IND and 1#QNAN.
-#include "run/number_format.h"
+#include "numeric/number_format.h"
 
 #include <algorithm>
 #include <array>

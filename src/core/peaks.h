@@ -1,0 +1,43 @@
+#pragma once
+// The largest and the smallest value of each quantity of a response, with
+// the first step at which each occurs.
+#include <cstdint>
+
+#include "core/response.h"
+
+namespace pexmoor {
+
+enum Quantity {
+    kDisplacement1,  // relative displacement of mass 1
+    kDisplacement2,  // relative displacement of mass 2
+    kDeflection,     // spring between the masses: mass 2 minus mass 1
+    kAcceleration1,  // acceleration of mass 1
+    kAcceleration2,  // acceleration of mass 2
+    kQuantityCount
+};
+
+struct Extreme {
+    Real value;
+    std::int32_t step = -1;  // its time is step * dt
+};
+
+struct QuantityPeaks {
+    bool anyFinite = false;
+    Extreme largest, smallest;     // over the finite values
+    std::int32_t nonFiniteFrom = -1;  // first step whose value is not finite; -1: none
+};
+
+struct Peaks {
+    QuantityPeaks quantity[kQuantityCount];
+};
+
+// The value of quantity q at a step.
+Real quantityOf(const Step& step, Quantity q);
+
+// Takes step i into the peaks.
+void keepPeaks(Peaks& peaks, std::int32_t i, const Step& step);
+
+// The peaks over every step of the grid.
+Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& grid);
+
+}  // namespace pexmoor
