@@ -1,0 +1,59 @@
+#pragma once
+// The grid of cases: every combination of the values of the options, cases
+// numbered from 1 in the order the options stand on the command line, the
+// last varied option changing fastest; and the shard of it that one run
+// computes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sweep/options.h"
+
+namespace pexmoor::sweep {
+
+inline constexpr std::uint64_t kMostCases = 100'000'000;
+
+// One case as pexmoor's dialogue would take it.
+struct CaseInputs {
+    std::uint64_t number = 0;  // from 1
+    UnitSystem units = kMetric;
+    bool chain = false;
+    double m1 = 0, k1 = 0, m2 = 0, k2 = 0;  // chain form only
+    double m11 = 0, m12 = 0, m22 = 0, k11 = 0, k12 = 0, k22 = 0;
+    double zeta1 = 0, zeta2 = 0;
+    double dur = 0;  // sec
+    double amp = 0;  // G (English) or m/sec^2 (metric)
+};
+
+class Grid {
+public:
+    // False with a message when the grid has more than kMostCases cases.
+    bool build(const SweepOptions& options, std::string& message);
+
+    std::uint64_t cases() const { return cases_; }
+
+    // The options with more than one value, in command-line order.
+    const std::vector<Parameter>& varied() const { return varied_; }
+
+    // The index of parameter p's value in case `number`.
+    std::uint64_t indexOf(Parameter p, std::uint64_t number) const;
+
+    // The parameters of case `number`; the matrices of the chain form are
+    // the core's business (caseSystem).
+    CaseInputs inputs(std::uint64_t number) const;
+
+private:
+    const SweepOptions* options_ = nullptr;
+    std::vector<Parameter> varied_;
+    std::uint64_t cases_ = 0;
+    std::uint64_t stride_[kParameterCount] = {};  // cases between two values of a parameter
+};
+
+// The cases of shard k of n: k, k + n, k + 2n, ... up to `cases`.
+struct Shard {
+    std::uint64_t k = 1, n = 1;
+    std::uint64_t count(std::uint64_t cases) const { return cases < k ? 0 : (cases - k) / n + 1; }
+    std::uint64_t caseNumber(std::uint64_t j) const { return k + j * n; }
+};
+
+}  // namespace pexmoor::sweep

@@ -1,0 +1,299 @@
+#include "sweep/options.h"
+
+#include <algorithm>
+#include <string_view>
+#include <thread>
+
+namespace pexmoor::sweep {
+
+namespace {
+
+constexpr const char* kNames[kParameterCount] = {"m1",  "k1",  "m2",  "k2",    "m11",   "m12",   "m22", "k11",
+                                                 "k12", "k22", "zeta", "zeta1", "zeta2", "dur", "amp"};
+
+constexpr Parameter kChain[] = {kM1, kK1, kM2, kK2};
+constexpr Parameter kMatrix[] = {kM11, kM12, kM22, kK11, kK12, kK22};
+
+constexpr unsigned kMostThreads = 1024;
+
+std::string dashed(Parameter p) { return std::string("--") + kNames[p]; }
+
+bool parseWhole(std::string_view text, std::uint64_t& value)
+{
+    if (text.empty() || text.size() > 15) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return true;
+}
+
+// The first of `list` that was given, or kParameterCount.
+template <std::size_t N>
+Parameter firstGiven(const SweepOptions& o, const Parameter (&list)[N])
+{
+    for (Parameter p : list) {
+        if (o.given[p]) return p;
+    }
+    return kParameterCount;
+}
+
+template <std::size_t N>
+bool allGiven(const SweepOptions& o, const Parameter (&list)[N], const char* form, std::string& message)
+{
+    for (Parameter p : list) {
+        if (!o.given[p]) {
+            message = dashed(p) + " is missing: the " + form;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The model, the damping and the pulse: one form of each, complete.
+bool checkModel(SweepOptions& o, std::string& message)
+{
+    const Parameter chain = firstGiven(o, kChain), matrix = firstGiven(o, kMatrix);
+    if (chain != kParameterCount && matrix != kParameterCount) {
+        message = "both model forms given (" + dashed(chain) + " of the chain form, " + dashed(matrix) +
+                  " of the matrix form): give one";
+        return false;
+    }
+    if (chain == kParameterCount && matrix == kParameterCount) {
+        message = "no model given: give --m1 --k1 --m2 --k2 (chain form) or --m11 --m12 --m22 --k11 --k12 --k22 "
+                  "(matrix form)";
+        return false;
+    }
+    o.chain = chain != kParameterCount;
+    if (o.chain && !allGiven(o, kChain, "chain form needs --m1 --k1 --m2 --k2", message)) return false;
+    if (!o.chain && !allGiven(o, kMatrix, "matrix form needs --m11 --m12 --m22 --k11 --k12 --k22", message)) {
+        return false;
+    }
+    if (o.given[kZeta] && (o.given[kZeta1] || o.given[kZeta2])) {
+        message = std::string("both --zeta and --") + (o.given[kZeta1] ? "zeta1" : "zeta2") +
+                  " given: --zeta is the damping ratio of both modes";
+        return false;
+    }
+    if (!o.given[kZeta] && !o.given[kZeta1] && !o.given[kZeta2]) {
+        message = "--zeta is missing (or --zeta1 and --zeta2): the damping ratio of the modes";
+        return false;
+    }
+    if (!o.given[kZeta] && !(o.given[kZeta1] && o.given[kZeta2])) {
+        message = std::string(o.given[kZeta1] ? "--zeta2" : "--zeta1") + " is missing: --zeta1 and --zeta2 go together";
+        return false;
+    }
+    if (!o.given[kDur]) {
+        message = "--dur is missing: the half-sine duration";
+        return false;
+    }
+    if (!o.given[kAmp]) {
+        message = "--amp is missing: the half-sine amplitude";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* parameterName(Parameter p) { return kNames[p]; }
+
+const char* usageText()
+{
+    return "Usage: pexmoor-sweep MODEL --zeta Z --dur T --amp A [--english | --metric]\n"
+           "                     [--csv FILE] [-o FILE.svg] [--threads N] [--shard K/N]\n"
+           "\n"
+           "Computes the peak response of the two-mass system to the half-sine base pulse\n"
+           "for every combination of the values given, as pexmoor computes one case, and\n"
+           "writes a table of the peaks. No time-history files are written.\n"
+           "\n"
+           "The model, in one of two forms (units: lbm and lbf/in with --english, kg and\n"
+           "N/m with --metric, the default):\n"
+           "  --m1 --k1 --m2 --k2       chain: mass 1 on the base through spring k1, mass 2\n"
+           "                            on mass 1 through spring k2\n"
+           "  --m11 --m12 --m22 --k11 --k12 --k22\n"
+           "                            the symmetric mass and stiffness matrices\n"
+           "  --zeta Z                  damping ratio of both modes (0.05 for 5 %), or\n"
+           "  --zeta1 Z1 --zeta2 Z2     of each mode\n"
+           "  --dur T                   half-sine duration in sec, or in ms as 11ms\n"
+           "  --amp A                   half-sine amplitude in G (English) or m/sec^2\n"
+           "                            (metric), or in G for either as 20g\n"
+           "\n"
+           "Every numeric option takes a value, a list a,b,c, a range from:to:count of\n"
+           "evenly spaced values or from:to:count:log of geometrically spaced ones; both\n"
+           "ends of a range are exactly the values given. Several options with more than\n"
+           "one value make the grid of all combinations; cases are numbered from 1, the\n"
+           "last such option on the command line changing fastest.\n"
+           "\n"
+           "  --csv FILE       write the table to FILE instead of standard output\n"
+           "  -o, --output FILE.svg\n"
+           "                   draw a picture: the time histories of one case, or the\n"
+           "                   peaks against the one or two options that vary\n"
+           "      --title TEXT the picture's title\n"
+           "      --until T    the one-case picture shows the first T sec (or Tms)\n"
+           "      --names A,B  the names of mass 1 and mass 2 in the picture\n"
+           "  --threads N      cases computed on N threads (default: every core); the\n"
+           "                   table is the same for any N\n"
+           "  --shard K/N      only the cases whose number is K modulo N, K from 1 to N\n"
+           "  -h, --help       show this text\n"
+           "\n"
+           "The table is CSV with LF line ends: a header, then one row per case in case\n"
+           "order: case, m1,k1,m2,k2 (chain form), units, m11,m12,m22,k11,k12,k22,\n"
+           "zeta1,zeta2,dur,amp, fn1,fn2 (Hz), dt,nt, status (ok, refused, no steps or\n"
+           "not finite), then Q_max,Q_max_t,Q_min,Q_min_t for Q = disp1, disp2, defl\n"
+           "(mass 2 minus mass 1), acc1, acc2, and gain1,gain2: the largest absolute\n"
+           "acceleration of each mass over the absolute amplitude.\n"
+           "\n"
+           "Examples:\n"
+           "  pexmoor-sweep --m1 40 --k1 400000 --m2 12 --k2 20000:200000:7:log \\\n"
+           "                --zeta 0.05 --dur 2ms,5ms,11ms,20ms,50ms --amp 20g --csv study.csv\n"
+           "  pexmoor-sweep --english --m11 200 --m12 0 --m22 50 --k11 7000 --k12 -2000 \\\n"
+           "                --k22 2000 --zeta 0.05 --dur 11ms --amp 30 -o case.svg --until 0.1\n"
+           "\n"
+           "The number of cases is said on standard error before the work starts. Exit\n"
+           "status: 0 when every case was computed (whatever its status), 1 when an\n"
+           "output cannot be written, 2 on a wrong command line. Outputs are written\n"
+           "whole or not at all.\n";
+}
+
+bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::string& message)
+{
+    bool english = false, metric = false, titleGiven = false, untilGiven = false, namesGiven = false;
+    bool threadsGiven = false, shardGiven = false, csvGiven = false, pictureGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        // "--name VALUE" or "--name=VALUE"
+        std::string_view name = arg, value;
+        bool hasValue = false;
+        if (arg.size() > 2 && arg.substr(0, 2) == "--" && arg.find('=') != std::string_view::npos) {
+            name = arg.substr(0, arg.find('='));
+            value = arg.substr(arg.find('=') + 1);
+            hasValue = true;
+        }
+        auto takeValue = [&]() {
+            if (hasValue) return true;
+            if (i + 1 >= argc) {
+                message = std::string(name) + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        auto once = [&](bool& given) {
+            if (given) {
+                message = std::string(name) + " given twice";
+                return false;
+            }
+            given = true;
+            return true;
+        };
+        auto flag = [&]() {
+            if (hasValue) message = std::string(name) + " takes no value";
+            return !hasValue;
+        };
+
+        Parameter parameter = kParameterCount;
+        for (int p = 0; p < kParameterCount; ++p) {
+            if (name == dashed(static_cast<Parameter>(p))) parameter = static_cast<Parameter>(p);
+        }
+        if (parameter != kParameterCount) {
+            if (!takeValue() || !once(o.given[parameter])) return false;
+            const Suffix suffix = parameter == kDur ? Suffix::Milliseconds
+                                  : parameter == kAmp ? Suffix::Gravity
+                                                      : Suffix::None;
+            std::string why;
+            if (!o.values[parameter].parse(value, suffix, why)) {
+                message = std::string(name) + " " + std::string(value) + ": " + why;
+                return false;
+            }
+            o.order.push_back(parameter);
+        } else if (name == "-h" || name == "--help") {
+            if (!flag()) return false;
+            o.help = true;
+        } else if (name == "--english" || name == "--metric") {
+            if (!flag()) return false;
+            (name == "--english" ? english : metric) = true;
+        } else if (name == "--csv" || name == "-o" || name == "--output") {
+            if (!takeValue() || !once(name == "--csv" ? csvGiven : pictureGiven)) return false;
+            if (value.empty()) {
+                message = std::string(name) + ": the file name is empty";
+                return false;
+            }
+            (name == "--csv" ? o.csv : o.picture) = std::string(value);
+        } else if (name == "--title") {
+            if (!takeValue() || !once(titleGiven)) return false;
+            o.title = std::string(value);
+        } else if (name == "--until") {
+            if (!takeValue() || !once(untilGiven)) return false;
+            Written w;
+            std::string why;
+            if (!parseNumber(value, Suffix::Milliseconds, w, why) || !(w.value > 0.0)) {
+                message = "--until " + std::string(value) + ": " + (why.empty() ? "must be above 0" : why);
+                return false;
+            }
+            o.until = w.value;
+        } else if (name == "--names") {
+            if (!takeValue() || !once(namesGiven)) return false;
+            const std::size_t comma = value.find(',');
+            if (comma == std::string_view::npos || comma == 0 || comma + 1 == value.size() ||
+                value.find(',', comma + 1) != std::string_view::npos) {
+                message = "--names " + std::string(value) + ": give two names, A,B";
+                return false;
+            }
+            o.names[0] = std::string(value.substr(0, comma));
+            o.names[1] = std::string(value.substr(comma + 1));
+        } else if (name == "--threads") {
+            if (!takeValue() || !once(threadsGiven)) return false;
+            std::uint64_t n = 0;
+            if (!parseWhole(value, n) || n < 1 || n > kMostThreads) {
+                message = "--threads " + std::string(value) + ": a whole number from 1 to " +
+                          std::to_string(kMostThreads);
+                return false;
+            }
+            o.threads = static_cast<unsigned>(n);
+        } else if (name == "--shard") {
+            if (!takeValue() || !once(shardGiven)) return false;
+            const std::size_t slash = value.find('/');
+            std::uint64_t k = 0, n = 0;
+            if (slash == std::string_view::npos || !parseWhole(value.substr(0, slash), k) ||
+                !parseWhole(value.substr(slash + 1), n) || n < 1 || k < 1 || k > n) {
+                message = "--shard " + std::string(value) + ": give K/N with K from 1 to N";
+                return false;
+            }
+            o.shard = k;
+            o.shards = n;
+        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+            message = "unknown option " + std::string(name);
+            return false;
+        } else {
+            message = "unexpected argument '" + std::string(arg) + "'";
+            return false;
+        }
+    }
+    if (o.help) return true;
+    if (english && metric) {
+        message = "both --english and --metric given";
+        return false;
+    }
+    o.units = english ? kEnglish : kMetric;
+    if (!checkModel(o, message)) return false;
+    // The picture's own options need a picture.
+    if (o.picture.empty() && (titleGiven || untilGiven || namesGiven)) {
+        message = std::string(titleGiven ? "--title" : untilGiven ? "--until" : "--names") +
+                  " changes the picture only: give -o FILE.svg";
+        return false;
+    }
+    if (!threadsGiven) o.threads = std::max(1u, std::thread::hardware_concurrency());
+    // Amplitudes in G: metric ones become m/sec^2, English ones are pexmoor's G already.
+    const double gravity = o.units == kEnglish ? 1.0 : kStandardGravity;
+    for (Parameter p : o.order) {
+        std::string why;
+        if (!o.values[p].resolve(gravity, why)) {
+            message = dashed(p) + " " + o.values[p].text() + ": " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace pexmoor::sweep

@@ -1,0 +1,192 @@
+#include "sweep/values.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "numeric/real.h"
+#include "sweep/spacing.h"
+
+namespace pexmoor::sweep {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The suffix `allowed` at the end of `text`, taken off.
+Suffix takeSuffix(std::string_view& text, Suffix allowed)
+{
+    if (allowed == Suffix::Milliseconds && text.size() > 2 && text.substr(text.size() - 2) == "ms") {
+        text.remove_suffix(2);
+        return Suffix::Milliseconds;
+    }
+    if (allowed == Suffix::Gravity && text.size() > 1 && (text.back() == 'g' || text.back() == 'G')) {
+        text.remove_suffix(1);
+        return Suffix::Gravity;
+    }
+    return Suffix::None;
+}
+
+std::vector<std::string_view> splitAt(std::string_view text, char separator)
+{
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const std::size_t at = text.find(separator);
+        parts.push_back(text.substr(0, at));
+        if (at == std::string_view::npos) return parts;
+        text.remove_prefix(at + 1);
+    }
+}
+
+// A count: decimal digits only, saturating far above any count the sweep
+// takes.
+bool parseCount(std::string_view text, std::uint64_t& count)
+{
+    if (text.empty()) return false;
+    count = 0;
+    for (char c : text) {
+        if (!isDigit(c)) return false;
+        count = count > 1'000'000'000'000ull ? count : count * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseNumber(std::string_view text, Suffix allowed, Written& value, std::string& why)
+{
+    const Suffix suffix = takeSuffix(text, allowed);
+    // [sign] mantissa [e [sign] digits], checked here: the reader below
+    // would also take "inf", "nan" and hexadecimal forms.
+    std::size_t at = 0;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    const std::size_t mantissaStart = at;
+    std::size_t digits = 0;
+    while (at < text.size() && isDigit(text[at])) ++at, ++digits;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        while (at < text.size() && isDigit(text[at])) ++at, ++digits;
+    }
+    const std::string_view mantissa = text.substr(mantissaStart, at - mantissaStart);
+    long exponent = 0;
+    if (digits > 0 && at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        bool negativeExponent = false;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) negativeExponent = text[at++] == '-';
+        const std::size_t exponentStart = at;
+        while (at < text.size() && isDigit(text[at])) {
+            if (exponent < 100000) exponent = exponent * 10 + (text[at] - '0');
+            ++at;
+        }
+        if (at == exponentStart) digits = 0;
+        if (negativeExponent) exponent = -exponent;
+    }
+    if (digits == 0 || at != text.size()) {
+        why = "not a number";
+        return false;
+    }
+    if (suffix == Suffix::Milliseconds) exponent -= 3;
+    // The same decimal in the form the reader takes, the milliseconds folded
+    // into the exponent so that the value is rounded once.
+    std::string plain = negative ? "-" : "";
+    if (mantissa.front() == '.') plain += '0';
+    plain += mantissa;
+    if (plain.back() == '.') plain += '0';
+    plain += 'e' + std::to_string(exponent);
+    double read = 0.0;
+    const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), read);
+    if (result.ec != std::errc() || result.ptr != plain.data() + plain.size()) {
+        why = "beyond the range of doubles";
+        return false;
+    }
+    value.value = read;
+    value.suffix = suffix;
+    return true;
+}
+
+bool Values::parse(std::string_view text, Suffix allowed, std::string& why)
+{
+    text_ = std::string(text);
+    list_.clear();
+    anyInG_ = anyInMilliseconds_ = false;
+    auto number = [&](std::string_view part, Written& into) {
+        if (!parseNumber(part, allowed, into, why)) {
+            std::string said(1, '\'');
+            said.append(part).append("' is ").append(why);
+            why = said;
+            return false;
+        }
+        anyInG_ = anyInG_ || into.suffix == Suffix::Gravity;
+        anyInMilliseconds_ = anyInMilliseconds_ || into.suffix == Suffix::Milliseconds;
+        return true;
+    };
+    if (text.find(':') == std::string_view::npos) {
+        kind_ = Kind::List;
+        for (std::string_view part : splitAt(text, ',')) {
+            Written w;
+            if (!number(part, w)) return false;
+            list_.push_back(w);
+        }
+        return true;
+    }
+    const std::vector<std::string_view> parts = splitAt(text, ':');
+    if (parts.size() < 3 || parts.size() > 4 || (parts.size() == 4 && parts[3] != "log")) {
+        why = "a range is from:to:count or from:to:count:log";
+        return false;
+    }
+    kind_ = parts.size() == 4 ? Kind::Geometric : Kind::Linear;
+    if (!number(parts[0], from_) || !number(parts[1], to_)) return false;
+    if (!parseCount(parts[2], count_)) {
+        why = "the count '" + std::string(parts[2]) + "' is not a whole number";
+        return false;
+    }
+    if (count_ < 1) {
+        why = "the count must be 1 or more";
+        return false;
+    }
+    if (kind_ == Kind::Geometric && !(from_.value > 0.0 && to_.value > 0.0)) {
+        why = "the ends of a :log range must be above 0";
+        return false;
+    }
+    return true;
+}
+
+bool Values::resolve(double gravity, std::string& why)
+{
+    bool finite = true;
+    auto convert = [&](Written& w) {
+        if (w.suffix == Suffix::Gravity) w.value = (Real(w.value) * gravity).value;
+        w.suffix = Suffix::None;
+        finite = finite && std::isfinite(w.value);
+    };
+    for (Written& w : list_) convert(w);
+    if (kind_ != Kind::List) {
+        convert(from_);
+        convert(to_);
+    }
+    if (!finite) {
+        why = "a value in G is beyond the range of doubles";
+        return false;
+    }
+    if (kind_ == Kind::Linear && !std::isfinite(to_.value - from_.value)) {
+        why = "the range spans more than the doubles hold";
+        return false;
+    }
+    if (kind_ != Kind::List && count_ <= kKeptRange) {
+        list_.resize(count_);
+        for (std::uint64_t k = 0; k < count_; ++k) {
+            list_[k].value = kind_ == Kind::Linear ? linearValue(from_.value, to_.value, count_, k)
+                                                   : geometricValue(from_.value, to_.value, count_, k);
+        }
+    }
+    return true;
+}
+
+double Values::at(std::uint64_t k) const
+{
+    if (kind_ == Kind::List || count_ <= kKeptRange) return list_[k].value;
+    return kind_ == Kind::Linear ? linearValue(from_.value, to_.value, count_, k)
+                                 : geometricValue(from_.value, to_.value, count_, k);
+}
+
+}  // namespace pexmoor::sweep

@@ -1,0 +1,65 @@
+#pragma once
+// The values an option of the sweep takes: one value, a list a,b,c, an
+// evenly spaced range from:to:count or a geometric one from:to:count:log.
+// A value may carry its unit as a suffix: "ms" on a duration, "g" (or "G")
+// on an amplitude given in G.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pexmoor::sweep {
+
+enum class Suffix {
+    None,
+    Milliseconds,  // the value is in ms: read as the decimal times 10^-3, rounded once
+    Gravity,       // the value is in G: its conversion waits for the unit system
+};
+
+// One value as written: the double nearest to its decimal (in ms: to the
+// decimal times 10^-3), and the suffix it had.
+struct Written {
+    double value = 0.0;
+    Suffix suffix = Suffix::None;
+};
+
+// A decimal as the dialogue reads one: [sign] digits [. digits] [e [sign]
+// digits] or [sign] . digits [e ...], and nothing else; then the suffix
+// `allowed`, if it is there. Correctly rounded; false with a reason when the
+// text is not such a number or lies beyond the doubles.
+bool parseNumber(std::string_view text, Suffix allowed, Written& value, std::string& why);
+
+class Values {
+public:
+    enum class Kind { List, Linear, Geometric };
+
+    // False with a reason when `text` is none of the forms.
+    bool parse(std::string_view text, Suffix allowed, std::string& why);
+
+    // Values given in G become `gravity` times the value, one multiplication
+    // (a factor of 1 keeps them as they are). Then the values of a short
+    // range are worked out once. Called once, before at(); false with a
+    // reason when a value or the span of a range is not finite.
+    bool resolve(double gravity, std::string& why);
+
+    Kind kind() const { return kind_; }
+    std::uint64_t size() const { return kind_ == Kind::List ? list_.size() : count_; }
+    double at(std::uint64_t k) const;
+    const std::string& text() const { return text_; }
+    bool anyInG() const { return anyInG_; }
+    bool anyInMilliseconds() const { return anyInMilliseconds_; }
+
+private:
+    Kind kind_ = Kind::List;
+    std::string text_;
+    std::vector<Written> list_;  // the list; the worked-out values of a short range
+    Written from_, to_;
+    std::uint64_t count_ = 0;
+    bool anyInG_ = false, anyInMilliseconds_ = false;
+};
+
+// Ranges of up to this many values are worked out once; longer ones value by
+// value, so that memory does not grow with the count.
+inline constexpr std::uint64_t kKeptRange = 65536;
+
+}  // namespace pexmoor::sweep
