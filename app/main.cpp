@@ -1,9 +1,13 @@
 // pexmoor: response of a two-mass system to a half-sine base acceleration.
 #include "platform/key_wait.h"
-#include "run/run.h"
+#include "platform/standard_streams.h"
+#include "console/run.h"
 
 int main()
 {
+    // Before any file is opened: a closed standard stream is held by the null
+    // device, so no output file can take its descriptor and its text.
+    pexmoor::keepStandardStreamsOpen();
     static pexmoor::RunState s;  // pi and tpi are fixed as it is built
     pexmoor::attachStandardStreams(s);
     pexmoor::runSequence(s);

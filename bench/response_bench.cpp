@@ -30,8 +30,9 @@
 #include <string>
 #include <vector>
 
-#include "response/response.h"
-#include "run/run.h"
+#include "console/run.h"
+#include "core/peaks.h"
+#include "core/response.h"
 
 namespace {
 
@@ -120,7 +121,9 @@ void LongRecord(benchmark::State& state)
 {
     PreparedRun prepared;
     RunState* s = prepared.s.get();
-    const double steps = s->nt;
+    const double steps = s->grid.nt;
+    const System system = systemOf(*s);
+    const Modes modes{s->frequencies, s->shapes, s->participation};
     Scratch scratch;
     std::vector<double> whole, arithmetic, raw, formatted;
     for (auto _ : state) {
@@ -136,11 +139,9 @@ void LongRecord(benchmark::State& state)
         whole.push_back(seconds(Clock::now() - start));
 
         start = Clock::now();
-        ResponseStepper r;
-        startResponse(*s, r);
-        HistoryStep step;
-        for (std::int32_t i = 0; i < s->nt; ++i) {
-            responseAt(*s, r, i, step);
+        Stepper r = startResponse(system, modes, s->grid);
+        for (std::int32_t i = 0; i < s->grid.nt; ++i) {
+            Step step = responseAt(r, i);
             benchmark::DoNotOptimize(step);
         }
         arithmetic.push_back(seconds(Clock::now() - start));
@@ -157,9 +158,9 @@ void LongRecord(benchmark::State& state)
         start = Clock::now();
         std::FILE* disp = std::fopen((scratch.path / "printf1").c_str(), "wb");
         std::FILE* accel = std::fopen((scratch.path / "printf2").c_str(), "wb");
-        startResponse(*s, r);
-        for (std::int32_t i = 0; i < s->nt; ++i) {
-            responseAt(*s, r, i, step);
+        r = startResponse(system, modes, s->grid);
+        for (std::int32_t i = 0; i < s->grid.nt; ++i) {
+            const Step step = responseAt(r, i);
             std::fprintf(disp, " %12.5e  \t %10.4e \t  %10.4e \r\n", step.t.value, step.displacement[0].value,
                          step.displacement[1].value);
             std::fprintf(accel, " %12.5e  \t %10.4e \t  %10.4e \r\n", step.t.value, step.acceleration[0].value,
@@ -190,7 +191,48 @@ void PeakMemory(benchmark::State& state)
     state.counters["peak_rss_kb"] = static_cast<double>(peakKb);
 }
 
+// The core alone on the README's worked case (a 50 lbm box on 2000 lbf/in
+// isolators on a 200 lbm shelf on 5000 lbf/in, 11 ms, 30 G: 6980 steps),
+// as a sweep or a binding calls it: the modal analysis, the time grid and
+// the peaks of all five quantities, against the arithmetic of the same
+// steps alone. Per case and per step, on one thread.
+void CoreCase(benchmark::State& state)
+{
+    System system;
+    system.M.v[0][0] = storedMass(200.0, kEnglish);
+    system.M.v[1][1] = storedMass(50.0, kEnglish);
+    system.K.v[0][0] = 7000.0;
+    system.K.v[0][1] = system.K.v[1][0] = -2000.0;
+    system.K.v[1][1] = 2000.0;
+    system.damp[0] = system.damp[1] = 0.05;
+    system.dur = 0.011;
+    system.amp = storedAmplitude(30.0, kEnglish);
+    system.gravityFactor = gravityFactorOf(kEnglish);
+    const bool arithmeticAlone = state.range(0) == 1;
+    std::int32_t steps = 0;
+    for (auto _ : state) {
+        const Modes modes = analyseModes(system.M, system.K);
+        const TimeGrid grid = timeGrid(modes.frequencies, system.dur);
+        steps = grid.nt;
+        if (arithmeticAlone) {
+            Stepper r = startResponse(system, modes, grid);
+            for (std::int32_t i = 0; i < grid.nt; ++i) {
+                Step step = responseAt(r, i);
+                benchmark::DoNotOptimize(step);
+            }
+        } else {
+            Peaks peaks = responsePeaks(system, modes, grid);
+            benchmark::DoNotOptimize(peaks);
+        }
+    }
+    state.counters["nt"] = steps;
+    state.counters["time_per_step"] =
+        benchmark::Counter(static_cast<double>(steps) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
+BENCHMARK(CoreCase)->Arg(0)->Arg(1)->ArgNames({"arithmetic_alone"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(LongRecord)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(PeakMemory)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -8,14 +8,19 @@ endif()
 # What the companions share: outputs written whole, axis ticks, SVG text.
 file(GLOB COMPANION_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/companion/*.cpp)
 add_library(pexmoor_companion STATIC ${COMPANION_SOURCES})
-target_link_libraries(pexmoor_companion PUBLIC pexmoor_core)
+target_link_libraries(pexmoor_companion PUBLIC pexmoor_numeric pexmoor_platform)
+pexmoor_warnings(pexmoor_companion)
 
 file(GLOB PLOT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/plot/*.cpp)
 add_library(pexmoor_plot STATIC ${PLOT_SOURCES})
+# The plot reads pexmoor's files through their formats (record/formats.h)
+# and renders numbers as pexmoor does; it links nothing of pexmoor's run.
 target_link_libraries(pexmoor_plot PUBLIC pexmoor_companion pexmoor_core)
+pexmoor_warnings(pexmoor_plot)
 
 add_executable(pexmoor-plot ${PROJECT_SOURCE_DIR}/app/plot_main.cpp)
 target_link_libraries(pexmoor-plot PRIVATE pexmoor_plot)
+pexmoor_warnings(pexmoor-plot)
 
 if(PEXMOOR_TESTS AND NOT CMAKE_CROSSCOMPILING)
   # The PNG check of the rendered picture inflates with zlib.
@@ -23,6 +28,7 @@ if(PEXMOOR_TESTS AND NOT CMAKE_CROSSCOMPILING)
   file(GLOB PLOT_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/plot_*_test.cpp)
   add_executable(pexmoor_plot_tests ${PLOT_TEST_SOURCES})
   target_link_libraries(pexmoor_plot_tests PRIVATE pexmoor_plot GTest::gtest GTest::gtest_main ZLIB::ZLIB)
+  pexmoor_warnings(pexmoor_plot_tests)
   target_compile_definitions(pexmoor_plot_tests PRIVATE PEXMOOR_EXE="$<TARGET_FILE:pexmoor>"
                                                         PEXMOOR_PLOT_EXE="$<TARGET_FILE:pexmoor-plot>")
   add_dependencies(pexmoor_plot_tests pexmoor pexmoor-plot)
@@ -32,6 +38,7 @@ endif()
 if(PEXMOOR_BENCH AND NOT PEXMOOR_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
   add_executable(pexmoor_plot_bench ${PROJECT_SOURCE_DIR}/bench/plot_bench.cpp)
   target_link_libraries(pexmoor_plot_bench PRIVATE pexmoor_plot)
+  pexmoor_warnings(pexmoor_plot_bench)
   target_compile_definitions(pexmoor_plot_bench PRIVATE PEXMOOR_EXE="$<TARGET_FILE:pexmoor>"
                                                         PEXMOOR_PLOT_EXE="$<TARGET_FILE:pexmoor-plot>")
   add_dependencies(pexmoor_plot_bench pexmoor pexmoor-plot)

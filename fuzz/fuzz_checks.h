@@ -15,11 +15,9 @@
 #include <system_error>
 
 #include "../tests/number_format_reference.h"
-#include "modal/modal.h"
-#include "response/response.h"
-#include "run/input_scanner.h"
+#include "console/input_scanner.h"
+#include "console/run.h"
 #include "numeric/number_format.h"
-#include "run/run.h"
 
 namespace pexmoor::fuzz {
 
@@ -200,11 +198,14 @@ inline std::unique_ptr<BoundedRun> runBounded(const std::uint8_t* data, std::siz
     s.outFile[kResultsFile].memory = &run->results;
     s.outFile[kDisplacementFile].memory = &run->displacement;
     s.outFile[kAccelerationFile].memory = &run->acceleration;
+    // One thread and no question to the file system: thousands of runs a second.
+    s.recordThreads = 1;
+    s.checkFreeSpace = false;
     scanText(s.input, reinterpret_cast<const char*>(data), size);
     runAnalysis(s);
-    s.nt = std::min(s.nt, maxSteps);
+    s.grid.nt = std::min(s.grid.nt, maxSteps);
     runRecords(s);
-    run->nt = s.nt;
+    run->nt = s.grid.nt;
     return run;
 }
 

@@ -8,7 +8,8 @@
 #include <cstdio>
 
 #include "platform/disk_space.h"
-#include "response/response.h"
+#include "console/run.h"
+#include "record/formats.h"
 #include "run_harness.h"
 
 namespace pexmoor::testing {

@@ -49,7 +49,7 @@ TEST(HostileNumbers, RunsCompleteWithSpecialTexts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto run = runInProcess(std::string(c.answers) + "\n");
-        EXPECT_EQ(run->state->nt, c.nt);
+        EXPECT_EQ(run->state->grid.nt, c.nt);
         EXPECT_NE(run->console.find(c.consoleHolds), std::string::npos) << run->console;
         EXPECT_NE(run->console.find("Press any key to exit."), std::string::npos);
         expectOnlySpecialTexts(run->console, "console");
@@ -133,8 +133,7 @@ TEST(HostileNumbers, NotANumberSpellingsFollowTheFormulas)
          {singularReport, twinChecks, twinTotal}},
         {"singular mass matrix", "2 1 1 1 2 -1 1 0.05 0.05 1.0 1.0", 0, nullptr, nullptr,
          {singularReport, twinChecks, twinTotal}},
-        // Its response meets the indefinite with its twin from the first step
-        // on; which one comes out there is the processor's choice.
+        // Its response lines are pinned in pinned_arithmetic_test.cpp.
         {"zero stiffness matrix", "2 1 0 1 0 0 0 0.05 0.05 1.0 1.0", 120, nullptr, nullptr,
          {zeroStiffnessReport, twinChecks, twinTotal}},
     };

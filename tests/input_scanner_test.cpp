@@ -1,4 +1,4 @@
-#include "run/input_scanner.h"
+#include "console/input_scanner.h"
 
 #include <gtest/gtest.h>
 

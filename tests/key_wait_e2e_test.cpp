@@ -7,6 +7,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstring>
 
 #include "run_harness.h"
 
@@ -134,6 +135,58 @@ TEST(KeyWaitOnTerminal, TerminationDuringTheWaitRestoresTheTerminal)
         EXPECT_EQ(splitLines(readFile(folder / "accel.out")).size(), 10166u);
         close(run.master);
     }
+}
+
+// With the console a pipe, the program's text waits in its buffer until it is
+// written out; all of it, the key prompt included, must be in the pipe
+// before the key is read, or a program reading the pipe waits for text that
+// comes only after a key nobody knows to press.
+TEST(KeyWaitOnTerminal, ConsolePipeHoldsEverythingBeforeTheKeyIsRead)
+{
+    TempFolder folder;
+    int answerPipe[2], consolePipe[2];
+    ASSERT_EQ(pipe(answerPipe), 0);
+    ASSERT_EQ(pipe(consolePipe), 0);
+    TerminalRun run;
+    run.child = forkpty(&run.master, nullptr, nullptr, nullptr);
+    if (run.child == 0) {
+        dup2(answerPipe[0], 0);
+        dup2(consolePipe[1], 1);
+        for (int fd : {answerPipe[0], answerPipe[1], consolePipe[0], consolePipe[1]}) close(fd);
+        if (chdir(folder.path.c_str()) != 0) _exit(120);
+        execl(PEXMOOR_EXE, PEXMOOR_EXE, static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    close(answerPipe[0]);
+    close(consolePipe[1]);
+    ASSERT_EQ(write(answerPipe[1], kAnswers, std::strlen(kAnswers)), static_cast<ssize_t>(std::strlen(kAnswers)));
+    close(answerPipe[1]);
+
+    // The wait has begun once the terminal is in raw mode.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    termios mode{};
+    while (tcgetattr(run.master, &mode) == 0 && (mode.c_lflag & ICANON) != 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no key wait began";
+        usleep(5000);
+    }
+    std::string console;
+    char buffer[65536];
+    for (;;) {
+        pollfd p{consolePipe[0], POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) break;
+        const ssize_t n = read(consolePipe[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        console.append(buffer, static_cast<std::size_t>(n));
+    }
+    const std::string prompt = " accel.out  (m/sec^2)\r\n\r\n\r\n Press any key to exit.\r\n\r\n";
+    ASSERT_GE(console.size(), prompt.size());
+    EXPECT_EQ(console.substr(console.size() - prompt.size()), prompt);
+    EXPECT_EQ(console.rfind("\r\n\r\n pexmoor  ver 1.0 \r\n", 0), 0u);
+
+    ASSERT_EQ(write(run.master, " ", 1), 1);
+    EXPECT_EQ(waitForExit(run), 32);
+    close(consolePipe[0]);
+    close(run.master);
 }
 
 // Answers typed at the terminal one per line, with a comma for a decimal

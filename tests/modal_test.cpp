@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "modal/modal.h"
+#include "core/modes.h"
 #include "run_harness.h"
 
 namespace pexmoor::testing {
@@ -93,7 +93,7 @@ TEST(ModalAnalysis, UncoupledChecksShowTheFiniteModeOnly)
     EXPECT_NE(run->results.find("\r\n\r\n Verify PTMP \r\n" + check), std::string::npos);
     EXPECT_NE(run->results.find("\r\n\r\n Verify PTKP \r\n" + check), std::string::npos);
     // Mode 1's first component is -(0/3), a negative zero, written without sign.
-    EXPECT_TRUE(std::signbit(run->state->P.v[0][0].value));
+    EXPECT_TRUE(std::signbit(run->state->shapes.P.v[0][0].value));
 }
 
 TEST(ModalAnalysis, ChecksGoToTheResultsFileOnly)
@@ -118,35 +118,34 @@ TEST(ModalAnalysis, MassNormalisedModesOfRandomSystems)
     std::mt19937_64 rng(20261211);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int trial = 0; trial < 2000; ++trial) {
-        RunState s;
-        s.ndof = 2;
         const double scaleM = std::pow(10.0, 6.0 * unit(rng) - 3.0);
         const double scaleK = std::pow(10.0, 8.0 * unit(rng) - 2.0);
         const double m11 = (0.1 + unit(rng)) * scaleM, m22 = (0.1 + unit(rng)) * scaleM;
         const double m12 = (2.0 * unit(rng) - 1.0) * 0.9 * std::sqrt(m11 * m22);
         const double k11 = (0.1 + unit(rng)) * scaleK, k22 = (0.1 + unit(rng)) * scaleK;
         const double k12 = (2.0 * unit(rng) - 1.0) * 0.9 * std::sqrt(k11 * k22);
-        s.M.v[0][0] = m11;
-        s.M.v[0][1] = s.M.v[1][0] = m12;
-        s.M.v[1][1] = m22;
-        s.K.v[0][0] = k11;
-        s.K.v[0][1] = s.K.v[1][0] = k12;
-        s.K.v[1][1] = k22;
-        computeEigenvalues(s);
-        computeModeShapes(s);
-        computeParticipation(s);
+        Matrix2 M, K;
+        M.v[0][0] = m11;
+        M.v[0][1] = M.v[1][0] = m12;
+        M.v[1][1] = m22;
+        K.v[0][0] = k11;
+        K.v[0][1] = K.v[1][0] = k12;
+        K.v[1][1] = k22;
+        const Modes modes = analyseModes(M, K);
+        const Matrix2& P = modes.shapes.P;
+        const Real(&eig)[2] = modes.frequencies.eig;
 
         SCOPED_TRACE(::testing::Message() << "trial " << trial << ": M " << m11 << " " << m12 << " " << m22 << ", K "
                                         << k11 << " " << k12 << " " << k22);
-        ASSERT_LE(s.eig[0], s.eig[1]) << "mode 1 is the lower mode";
+        ASSERT_LE(eig[0], eig[1]) << "mode 1 is the lower mode";
         double ptmp[2][2], ptkp[2][2];
         for (int i = 0; i < 2; ++i) {
             for (int j = 0; j < 2; ++j) {
                 ptmp[i][j] = ptkp[i][j] = 0.0;
                 for (int a = 0; a < 2; ++a) {
                     for (int b = 0; b < 2; ++b) {
-                        ptmp[i][j] += s.P.v[a][i].value * s.M.v[a][b].value * s.P.v[b][j].value;
-                        ptkp[i][j] += s.P.v[a][i].value * s.K.v[a][b].value * s.P.v[b][j].value;
+                        ptmp[i][j] += P.v[a][i].value * M.v[a][b].value * P.v[b][j].value;
+                        ptkp[i][j] += P.v[a][i].value * K.v[a][b].value * P.v[b][j].value;
                     }
                 }
             }
@@ -157,13 +156,13 @@ TEST(ModalAnalysis, MassNormalisedModesOfRandomSystems)
         EXPECT_NEAR(ptmp[0][0], 1.0, tol);
         EXPECT_NEAR(ptmp[1][1], 1.0, tol);
         EXPECT_NEAR(ptmp[0][1], 0.0, tol);
-        const double eig1 = s.eig[0].value, eig2 = s.eig[1].value;
+        const double eig1 = eig[0].value, eig2 = eig[1].value;
         EXPECT_NEAR(ptkp[0][0], eig1, tol * eig2);
         EXPECT_NEAR(ptkp[1][1], eig2, tol * eig2);
         EXPECT_NEAR(ptkp[0][1], 0.0, tol * eig2);
-        EXPECT_NEAR(s.part[0].value + s.part[1].value, m11 + m12 + m12 + m22, tol * (m11 + m22));
-        EXPECT_GT(s.P.v[1][0], 0.0) << "mass 2 moves in the positive direction";
-        EXPECT_GT(s.P.v[1][1], 0.0);
+        EXPECT_NEAR(modes.participation.total.value, m11 + m12 + m12 + m22, tol * (m11 + m22));
+        EXPECT_GT(P.v[1][0], 0.0) << "mass 2 moves in the positive direction";
+        EXPECT_GT(P.v[1][1], 0.0);
     }
 }
 

@@ -1,7 +1,7 @@
 // The progress line of a long record: shown only for a record that will
 // take more than about two seconds, rewritten a few times a second, cleared
 // at the end.
-#include "response/progress.h"
+#include "record/progress.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

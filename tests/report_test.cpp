@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "response/response.h"
-#include "run/report.h"
+#include "record/formats.h"
+#include "record/history_file.h"
+#include "record/report.h"
 
 namespace pexmoor {
 namespace {
@@ -52,7 +53,7 @@ TEST(FormattedWrite, HistoryLineMatchesItsFormat)
     for (const auto& v : values) {
         MemoryChannel fast, general;
         writeHistoryLine(fast.channel, v[0], v[1], v[2]);
-        put(general.channel, " %12.5e  \t %10.4e \t  %10.4e \n", v[0], v[1], v[2]);
+        put(general.channel, kHistoryLineFormat, v[0], v[1], v[2]);
         EXPECT_EQ(fast.flushed(), general.flushed());
     }
 }

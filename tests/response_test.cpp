@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "modal/modal.h"
-#include "response/record_blocks.h"
-#include "response/response.h"
+#include "core/response.h"
+#include "record/history_file.h"
+#include "record/record_blocks.h"
 #include "run_harness.h"
 
 namespace pexmoor::testing {
@@ -66,8 +66,8 @@ TEST(TimeGrid, StepAndCountRules)
         RunState s = modes;
         s.dur = c.dur;
         computeTimeGrid(s);
-        EXPECT_EQ(s.dt, c.dt);
-        EXPECT_EQ(s.nt, c.nt);
+        EXPECT_EQ(s.grid.dt, c.dt);
+        EXPECT_EQ(s.grid.nt, c.nt);
     }
 }
 
@@ -75,12 +75,12 @@ TEST(TimeGrid, NotANumberFrequencies)
 {
     RunState s = exampleModes();
     s.dur = 1.0;
-    s.omegan[1] = std::nan("");
+    s.frequencies.omegan[1] = std::nan("");
     computeTimeGrid(s);
-    EXPECT_EQ(s.dt, 0.01) << "a comparison with a not-a-number side counts as satisfied";
-    s.omegan[0] = std::nan("");
+    EXPECT_EQ(s.grid.dt, 0.01) << "a comparison with a not-a-number side counts as satisfied";
+    s.frequencies.omegan[0] = std::nan("");
     computeTimeGrid(s);
-    EXPECT_EQ(s.nt, 120) << "rule 4 gives 0 and the pulse rule applies";
+    EXPECT_EQ(s.grid.nt, 120) << "rule 4 gives 0 and the pulse rule applies";
 }
 
 // Answers for a metric run; damping, duration and amplitude as given.
@@ -185,7 +185,7 @@ TEST(HalfSineResponse, RecordTooLongIsRefused)
     // Frequencies about 1e7 apart: ten periods of mode 1 at a hundred steps
     // per period of mode 2 is some 1e10 lines.
     auto run = runInProcess(metricAnswers("1 0 1e-12", "1001 -1000 1000", "0.05 0.05 0.1 1"));
-    EXPECT_EQ(run->state->nt, 0);
+    EXPECT_EQ(run->state->grid.nt, 0);
     EXPECT_NE(run->console.find("kg\r\n\r\n Time history too long: no lines written. \r\n\r\n\r\n Output Files:"),
               std::string::npos)
         << run->console;
@@ -226,18 +226,19 @@ TEST(HalfSineResponse, BlocksWriteTheLinesOfTheStepsInOrder)
             s->outFile[kAccelerationFile].memory = &files[way][1];
             scanText(s->input, c.answers, std::strlen(c.answers));
             runAnalysis(*s);
-            ASSERT_EQ(s->nt, c.nt);
+            ASSERT_EQ(s->grid.nt, c.nt);
+            const Modes modes{s->frequencies, s->shapes, s->participation};
+            Stepper r = startResponse(systemOf(*s), modes, s->grid);
             if (way == stepByStep) {
-                ResponseStepper r;
-                startResponse(*s, r);
-                HistoryStep step;
-                for (std::int32_t i = 0; i < s->nt; ++i) {
-                    responseAt(*s, r, i, step);
+                for (std::int32_t i = 0; i < s->grid.nt; ++i) {
+                    const Step step = responseAt(r, i);
                     writeHistoryLine(s->outFile[kDisplacementFile], step.t, step.displacement[0], step.displacement[1]);
                     writeHistoryLine(s->outFile[kAccelerationFile], step.t, step.acceleration[0], step.acceleration[1]);
                 }
             } else {
-                writeResponse(*s, way == oneThread ? Threads::one : Threads::two);
+                RecordOptions options;
+                options.threads = way == oneThread ? 1 : 2;
+                writeRecord(r, s->grid, s->outFile[kDisplacementFile], s->outFile[kAccelerationFile], options);
             }
             for (int f : {kDisplacementFile, kAccelerationFile}) flushChannel(s->outFile[f]);
         }
@@ -251,7 +252,6 @@ TEST(HalfSineResponse, BlocksWriteTheLinesOfTheStepsInOrder)
 
 TEST(HalfSineResponse, LastStepInsideThePulse)
 {
-    RunState s = exampleModes();
     struct Case {
         const char* name;
         double dur, dt;
@@ -265,10 +265,10 @@ TEST(HalfSineResponse, LastStepInsideThePulse)
         {"a pulse shorter than a step", 0.001, 0.01, 10, 0},
     };
     for (const Case& c : cases) {
-        s.dur = c.dur;
-        s.dt = c.dt;
-        s.nt = c.nt;
-        EXPECT_EQ(lastPulseStep(s), c.last) << c.name;
+        TimeGrid grid;
+        grid.dt = c.dt;
+        grid.nt = c.nt;
+        EXPECT_EQ(lastPulseStep(grid, c.dur), c.last) << c.name;
     }
 }
 
@@ -424,12 +424,12 @@ TEST(HalfSineResponse, HistoriesSolveTheEquationsOfMotion)
                       sys.amp);
         auto run = runInProcess(answers);
         const RunState& s = *run->state;
-        ASSERT_EQ(s.dt, sys.dur * 0.01) << "the pulse must end on a grid point";
-        ASSERT_EQ(100.0 * s.dt, sys.dur);
+        ASSERT_EQ(s.grid.dt, sys.dur * 0.01) << "the pulse must end on a grid point";
+        ASSERT_EQ(100.0 * s.grid.dt, sys.dur);
 
         const History disp = parseHistory(run->displacement);
         const History accel = parseHistory(run->acceleration);
-        ASSERT_EQ(disp.t.size(), static_cast<std::size_t>(s.nt));
+        ASSERT_EQ(disp.t.size(), static_cast<std::size_t>(s.grid.nt));
 
         const bool english = sys.units == 1;
         const Reference ref(sys, english ? 386.0 : 1.0, english ? 386.0 : 1.0);
@@ -437,8 +437,8 @@ TEST(HalfSineResponse, HistoriesSolveTheEquationsOfMotion)
         std::vector<double> z1, z2, a1, a2;
         double y[4] = {0.0, 0.0, 0.0, 0.0};
         const int substeps = 40;
-        for (std::int32_t i = 0; i < s.nt; ++i) {
-            const double t = i * s.dt.value;
+        for (std::int32_t i = 0; i < s.grid.nt; ++i) {
+            const double t = i * s.grid.dt.value;
             double accel[2];
             ref.written(y, accel);
             z1.push_back(y[0]);
@@ -446,7 +446,7 @@ TEST(HalfSineResponse, HistoriesSolveTheEquationsOfMotion)
             // in G for English units
             a1.push_back(accel[0] / gravity);
             a2.push_back(accel[1] / gravity);
-            const double h = s.dt.value / substeps;
+            const double h = s.grid.dt.value / substeps;
             for (int k = 0; k < substeps; ++k) ref.step(t + k * h, h, y);
         }
         struct Column {

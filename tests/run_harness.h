@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "run/run.h"
+#include "console/run.h"
 #include "temp_folder.h"
 
 namespace pexmoor {

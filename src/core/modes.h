@@ -14,6 +14,13 @@ struct Frequencies {
 };
 Frequencies naturalFrequencies(const Matrix2& M, const Matrix2& K);
 
+// A B, row by row and within a row column by column, each entry accumulated
+// from zero over k ascending: (0 + a[i][1] b[1][j]) + a[i][2] b[2][j].
+Matrix2 product(const Matrix2& A, const Matrix2& B);
+
+// The check products QTMQ, PTMP and PTKP: PT (A P), the inner product first.
+Matrix2 checkProduct(const Matrix2& PT, const Matrix2& A, const Matrix2& P);
+
 // Eigenvectors with their second component 1, their mass normalisation and
 // the check products. Column j of Q and P is mode j.
 struct Shapes {

@@ -1,6 +1,8 @@
 #include <cstring>
 
-#include "run/run.h"
+#include "console/run.h"
+#include "core/system.h"
+#include "record/formats.h"
 
 namespace pexmoor {
 
@@ -26,17 +28,11 @@ void readInputs(RunState& s)
     put(s.console, "\n 1=English  2=metric \n");
     answer(s, s.unitSystem);
 
-    if (s.unitSystem == kEnglish) {
-        s.gravityFactor = 386.0;
-        std::strcpy(s.massLabel, "(lbm)");
-        std::strcpy(s.displacementLabel, "(in)");
-        std::strcpy(s.accelerationLabel, "(G)");
-    } else {
-        s.gravityFactor = 1.0;
-        std::strcpy(s.massLabel, "(kg)");
-        std::strcpy(s.displacementLabel, "(m)");
-        std::strcpy(s.accelerationLabel, "(m/sec^2)");
-    }
+    s.gravityFactor = gravityFactorOf(s.unitSystem);
+    const UnitTexts& texts = unitTexts(s.unitSystem);
+    std::strcpy(s.massLabel, texts.massLabel);
+    std::strcpy(s.displacementLabel, texts.displacementLabel);
+    std::strcpy(s.accelerationLabel, texts.accelerationLabel);
 
     put(s.console, "\n Assume symmetric mass and stiffness matrices. ");
     put(s.console, "\n\n Enter m11 %s\n", s.massLabel);
@@ -48,12 +44,7 @@ void readInputs(RunState& s)
     s.M.v[1][0] = s.M.v[0][1];
 
     // English masses are typed in lbm and kept in lbf sec^2/in.
-    if (s.unitSystem == kEnglish) {
-        s.M.v[0][0] /= s.gravityFactor;
-        s.M.v[0][1] /= s.gravityFactor;
-        s.M.v[1][0] /= s.gravityFactor;
-        s.M.v[1][1] /= s.gravityFactor;
-    }
+    for (Real* m : {&s.M.v[0][0], &s.M.v[0][1], &s.M.v[1][0], &s.M.v[1][1]}) *m = storedMass(*m, s.unitSystem);
 
     put(s.console, "\n\n Enter k11 \n");
     answer(s, s.K.v[0][0]);
@@ -74,25 +65,12 @@ void readInputs(RunState& s)
     put(s.console, "\n\n Enter the half-sine amplitude %s \n", s.accelerationLabel);
     answer(s, s.amp);
     // English amplitude is typed in G and kept in in/sec^2.
-    s.amp *= s.gravityFactor;
+    s.amp = storedAmplitude(s.amp, s.unitSystem);
 }
-
-namespace {
-void echoMatrix(RunState& s, const Matrix2& A)
-{
-    for (std::int32_t i = 0; i < s.ndof; ++i) {
-        for (std::int32_t j = 0; j < s.ndof; ++j) both(s, "%12.4lf  ", A.v[i][j]);
-        both(s, "\n");
-    }
-}
-}  // namespace
 
 void echoMatrices(RunState& s)
 {
-    both(s, "\n\n Mass matrix \n");
-    echoMatrix(s, s.M);
-    both(s, "\n\n Stiffness matrix \n");
-    echoMatrix(s, s.K);
+    reportMatrices(reportChannels(s), s.ndof, s.M, s.K);
 }
 
 }  // namespace pexmoor

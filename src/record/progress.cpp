@@ -1,4 +1,4 @@
-#include "response/progress.h"
+#include "record/progress.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "run/channel.h"
+#include "record/channel.h"
 
 #include <cstring>
 

@@ -1,13 +1,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "run/run.h"
+#include "console/run.h"
+#include "record/formats.h"
 
 namespace pexmoor {
 
 void openOutputFiles(RunState& s)
 {
-    static const char* const names[kOutputFiles] = {"quelby.out", "rel_disp.out", "accel.out"};
+    const char* const names[kOutputFiles] = {kResultsFileName, kDisplacementFileName, kAccelerationFileName};
     for (int i = 0; i < kOutputFiles; ++i) std::strcpy(s.outName[i], names[i]);
 
     put(s.console, "\n");

@@ -1,9 +1,7 @@
 #include <cstdio>
 
-#include "modal/modal.h"
+#include "console/run.h"
 #include "platform/console.h"
-#include "response/response.h"
-#include "run/run.h"
 
 namespace pexmoor {
 

@@ -1,14 +1,16 @@
+#include "record/history_file.h"
+
 #include <cstring>
 
-#include "response/response.h"
 #include "numeric/number_format.h"
+#include "record/formats.h"
 
 namespace pexmoor {
 
 TimeText timeText(Real t)
 {
     TimeText text;
-    text.length = renderExponent(text.text, t.value, 12, 5);
+    text.length = renderExponent(text.text, t.value, kTimeWidth, kTimePrecision);
     return text;
 }
 
@@ -24,10 +26,10 @@ char* historyLine(char* out, const TimeText& t, Real mass1, Real mass2)
     p += t.length;
     std::memcpy(p, "  \t ", 4);
     p += 4;
-    p += renderExponent(p, mass1.value, 10, 4);
+    p += renderExponent(p, mass1.value, kValueWidth, kValuePrecision);
     std::memcpy(p, " \t  ", 4);
     p += 4;
-    p += renderExponent(p, mass2.value, 10, 4);
+    p += renderExponent(p, mass2.value, kValueWidth, kValuePrecision);
     std::memcpy(p, " \r\n", 3);
     return p + 3;
 }

@@ -1,17 +1,21 @@
-#include "response/response.h"
+#include "core/response.h"
 
 namespace pexmoor {
 
-ModeConstants modeConstants(const RunState& s, int j, Real omegap)
+namespace {
+
+ModeConstants modeConstants(const System& system, const Modes& modes, int j, Real omegap)
 {
+    const Real omegan = modes.frequencies.omegan[j];
+    const Matrix2& PT = modes.shapes.PT;
     const Real omegapsq = omegap * omegap;
-    const Real dampsq = s.damp[j] * s.damp[j];
+    const Real dampsq = system.damp[j] * system.damp[j];
     ModeConstants c;
     // Only the diagonal masses carry the base load: two lumped masses.
-    c.famp = (s.M.v[1][1] * s.PT.v[j][1] + s.M.v[0][0] * s.PT.v[j][0]) * s.amp;
-    c.decay = s.damp[j] * s.omegan[j];
-    c.omegansq = s.omegan[j] * s.omegan[j];
-    c.omegad = sqrt(1.0 - dampsq) * s.omegan[j];
+    c.famp = (system.M.v[1][1] * PT.v[j][1] + system.M.v[0][0] * PT.v[j][0]) * system.amp;
+    c.decay = system.damp[j] * omegan;
+    c.omegansq = omegan * omegan;
+    c.omegad = sqrt(1.0 - dampsq) * omegan;
     c.forcedCos = 2.0 * (c.decay * omegap);
     c.forcedSin = omegapsq - c.omegansq;
     c.forcedDen = c.forcedSin * c.forcedSin + c.forcedCos * c.forcedCos;
@@ -19,8 +23,6 @@ ModeConstants modeConstants(const RunState& s, int j, Real omegap)
     c.transSin = omegapsq - (1.0 - 2.0 * dampsq) * c.omegansq;
     return c;
 }
-
-namespace {
 
 // Exact response from rest to -famp sin(omegap t): steady forced part plus
 // the decaying transient that makes q and q' zero at t = 0.
@@ -58,20 +60,26 @@ void freePhase(const ModeConstants& c, ModeState& m, Real tau)
 
 }  // namespace
 
-void startResponse(const RunState& s, ResponseStepper& r)
+Stepper startResponse(const System& system, const Modes& modes, const TimeGrid& grid)
 {
-    r.omegap = s.pi / s.dur;
-    r.mode[0] = modeConstants(s, 0, r.omegap);
-    r.mode[1] = modeConstants(s, 1, r.omegap);
+    Stepper r;
+    r.dt = grid.dt;
+    r.dur = system.dur;
+    r.gravityFactor = system.gravityFactor;
+    r.omegap = kPi / system.dur;
+    r.P = modes.shapes.P;
+    r.mode[0] = modeConstants(system, modes, 0, r.omegap);
+    r.mode[1] = modeConstants(system, modes, 1, r.omegap);
     r.state[0] = ModeState{};
     r.state[1] = ModeState{};
+    return r;
 }
 
-void responseAt(const RunState& s, ResponseStepper& r, std::int32_t i, HistoryStep& out)
+Step responseAt(Stepper& r, std::int32_t i)
 {
     // t from the step number, never accumulated
-    const Real t = Real(i) * s.dt;
-    const bool inPulse = t <= s.dur;
+    const Real t = Real(i) * r.dt;
+    const bool inPulse = t <= r.dur;
     Real cp, sp;
     if (inPulse) {
         const Real forcingPhase = t * r.omegap;
@@ -85,23 +93,44 @@ void responseAt(const RunState& s, ResponseStepper& r, std::int32_t i, HistorySt
         if (inPulse) {
             pulsePhase(c, m, t, r.omegap, cp, sp);
         } else {
-            freePhase(c, m, t - s.dur);
+            freePhase(c, m, t - r.dur);
         }
         q[j] = m.q;
         // Modal acceleration: relative plus base acceleration of the mode.
-        a[j] = (-(m.q * c.omegansq) - 2.0 * (m.qd * c.decay)) / s.gravityFactor;
+        a[j] = (-(m.q * c.omegansq) - 2.0 * (m.qd * c.decay)) / r.gravityFactor;
     }
+    Step out;
     out.t = t;
     for (int row = 0; row < 2; ++row) {
-        out.displacement[row] = q[1] * s.P.v[row][1] + q[0] * s.P.v[row][0];
-        out.acceleration[row] = a[0] * s.P.v[row][0] + a[1] * s.P.v[row][1];
+        out.displacement[row] = q[1] * r.P.v[row][1] + q[0] * r.P.v[row][0];
+        out.acceleration[row] = a[0] * r.P.v[row][0] + a[1] * r.P.v[row][1];
     }
+    return out;
 }
 
-void computeResponse(RunState& s)
+std::int32_t lastPulseStep(const TimeGrid& grid, Real dur)
 {
-    put(s.console, "\n");
-    writeResponse(s, Threads::two);
+    // t = i dt grows with i, so the steps inside the pulse come first.
+    const auto inPulse = [&](std::int32_t i) { return Real(i) * grid.dt <= dur; };
+    if (grid.nt <= 0 || !inPulse(0)) return -1;
+    std::int32_t inside = 0, outside = grid.nt;  // inPulse(inside), and no step from outside on is
+    while (outside - inside > 1) {
+        const std::int32_t middle = inside + (outside - inside) / 2;
+        if (inPulse(middle)) {
+            inside = middle;
+        } else {
+            outside = middle;
+        }
+    }
+    return inside;
+}
+
+Stepper carriedOutOfPulse(const Stepper& start, const TimeGrid& grid)
+{
+    Stepper r = start;
+    const std::int32_t last = lastPulseStep(grid, start.dur);
+    if (last >= 0) responseAt(r, last);
+    return r;
 }
 
 }  // namespace pexmoor

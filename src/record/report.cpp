@@ -1,4 +1,4 @@
-#include "run/report.h"
+#include "record/report.h"
 
 #include <cstring>
 

@@ -1,25 +1,19 @@
 #pragma once
 // The one record of a run: every answer of the dialogue, every result of the
-// modal analysis and the response, and the channels the reports go through.
+// modal analysis and the time grid as the core returns them, and the
+// channels the reports go through.
 #include <cmath>
 #include <cstdint>
 
+#include "console/input_scanner.h"
+#include "core/modes.h"
+#include "core/system.h"
+#include "core/time_grid.h"
 #include "numeric/real.h"
-#include "run/channel.h"
-#include "run/input_scanner.h"
-#include "run/report.h"
+#include "record/channel.h"
+#include "record/reports.h"
 
 namespace pexmoor {
-
-// A 2x2 matrix, row 1 first. Entry v[i][j] is row i + 1, column
-// j + 1: M.v[1][0] is m21.
-struct Matrix2 {
-    Real v[2][2];
-};
-
-// The unit answer as typed: 1 means English units, every other value metric.
-using UnitSystem = std::int32_t;
-inline constexpr UnitSystem kEnglish = 1;
 
 // Indices of the output files in outName and outFile.
 inline constexpr int kResultsFile = 0;
@@ -50,16 +44,17 @@ struct RunState {
     Real amp;  // half-sine amplitude, in/sec^2 or m/sec^2
 
     // modal analysis
-    Real eig[2];     // (rad/sec)^2
-    Real omegan[2];  // rad/sec
-    Matrix2 P;       // column j: shape of mode j
-    Matrix2 PT;      // P transposed, kept in step with it
-    Real scale[2];
-    Real part[2];    // participation factors, then effective modal masses
+    Frequencies frequencies;  // eig, omegan, fn
+    Shapes shapes;            // Q, QTMQ, scale, P, PT, PTMP, PTKP
+    Participation participation;
 
     // time grid
-    Real dt;  // sec
-    std::int32_t nt = 0;
+    TimeGrid grid;  // dt, nt
+
+    // how the record is written: by one or two threads, and whether a
+    // record too large for the free disk space is refused before it begins
+    int recordThreads = 2;
+    bool checkFreeSpace = true;
 
     // channels
     InputScanner input;
@@ -68,12 +63,10 @@ struct RunState {
     Channel outFile[kOutputFiles];
 };
 
-// A piece of report for both channels: the console first, then the results file.
-template <class... A>
-void both(RunState& s, Format<argKindOf<std::decay_t<A>>()...> format, const A&... args)
-{
-    put(s.console, format, args...);
-    put(s.outFile[kResultsFile], format, args...);
-}
+// The console and the results file, for the report sections.
+inline ReportChannels reportChannels(RunState& s) { return {s.console, s.outFile[kResultsFile]}; }
+
+// The system as the dialogue stored it.
+System systemOf(const RunState& s);
 
 }  // namespace pexmoor

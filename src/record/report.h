@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "numeric/real.h"
-#include "run/channel.h"
+#include "record/channel.h"
 
 namespace pexmoor {
 
