@@ -2,6 +2,9 @@
 # make test do the same once the Debian packages are there.
 BUILD ?= build
 SANITIZE ?= OFF
+# ThreadSanitizer for the tests that run threads: TSAN=ON TESTS='regex'
+TSAN ?= OFF
+TESTS ?=
 # Another C++ compiler for the build, e.g. COMPILER=clang++
 COMPILER ?=
 JOBS ?= $(shell nproc)
@@ -9,7 +12,7 @@ JOBS ?= $(shell nproc)
 .PHONY: run test build bench clean windows arm64
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DPEXMOOR_SANITIZE=$(SANITIZE) \
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DPEXMOOR_SANITIZE=$(SANITIZE) -DPEXMOOR_TSAN=$(TSAN) \
 	  $(if $(COMPILER),-DCMAKE_CXX_COMPILER=$(COMPILER))
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -18,7 +21,7 @@ run:
 	bash run.sh
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(if $(TESTS),-R '$(TESTS)')
 
 bench: build
 	./$(BUILD)/pexmoor_bench

@@ -35,7 +35,7 @@ if(PEXMOOR_TESTS AND NOT CMAKE_CROSSCOMPILING)
   gtest_discover_tests(pexmoor_plot_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
 endif()
 
-if(PEXMOOR_BENCH AND NOT PEXMOOR_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
+if(PEXMOOR_BENCH AND NOT PEXMOOR_SANITIZE AND NOT PEXMOOR_TSAN AND NOT CMAKE_CROSSCOMPILING)
   add_executable(pexmoor_plot_bench ${PROJECT_SOURCE_DIR}/bench/plot_bench.cpp)
   target_link_libraries(pexmoor_plot_bench PRIVATE pexmoor_plot)
   pexmoor_warnings(pexmoor_plot_bench)
