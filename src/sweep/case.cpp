@@ -1,0 +1,109 @@
+#include "sweep/case.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/modes.h"
+#include "core/time_grid.h"
+
+namespace pexmoor::sweep {
+
+namespace {
+
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
+
+double magnitude(double x) { return std::fabs(x); }
+
+}  // namespace
+
+const char* statusText(Status s)
+{
+    switch (s) {
+    case Status::Ok: return "ok";
+    case Status::Refused: return "refused";
+    case Status::NoSteps: return "no steps";
+    case Status::NotFinite: return "not finite";
+    }
+    return "";
+}
+
+double QuantityExtremes::largestMagnitude() const
+{
+    return magnitude(max) >= magnitude(min) ? magnitude(max) : magnitude(min);
+}
+
+System caseSystem(CaseInputs& in)
+{
+    Matrix2 M, K;
+    if (in.chain) {
+        chainMatrices(Chain{in.m1, in.k1, in.m2, in.k2}, M, K);
+        in.m11 = M.v[0][0].value;
+        in.m12 = M.v[0][1].value;
+        in.m22 = M.v[1][1].value;
+        in.k11 = K.v[0][0].value;
+        in.k12 = K.v[0][1].value;
+        in.k22 = K.v[1][1].value;
+    }
+    // As the dialogue stores the answers: m21 = m12, k21 = k12, English
+    // masses and amplitudes through the gravity factor.
+    System s;
+    s.M.v[0][0] = storedMass(in.m11, in.units);
+    s.M.v[0][1] = storedMass(in.m12, in.units);
+    s.M.v[1][0] = storedMass(in.m12, in.units);
+    s.M.v[1][1] = storedMass(in.m22, in.units);
+    s.K.v[0][0] = in.k11;
+    s.K.v[0][1] = in.k12;
+    s.K.v[1][0] = in.k12;
+    s.K.v[1][1] = in.k22;
+    s.damp[0] = in.zeta1;
+    s.damp[1] = in.zeta2;
+    s.dur = in.dur;
+    s.amp = storedAmplitude(in.amp, in.units);
+    s.gravityFactor = gravityFactorOf(in.units);
+    return s;
+}
+
+CaseResult computeCase(const CaseInputs& inputs)
+{
+    CaseResult r;
+    r.inputs = inputs;
+    const System system = caseSystem(r.inputs);
+    const Modes modes = analyseModes(system.M, system.K);
+    const TimeGrid grid = timeGrid(modes.frequencies, system.dur);
+    r.fn[0] = modes.frequencies.fn[0].value;
+    r.fn[1] = modes.frequencies.fn[1].value;
+    r.dt = grid.dt.value;
+    r.nt = grid.nt;
+    for (QuantityExtremes& q : r.quantity) q = {kNotANumber, kNotANumber, kNotANumber, kNotANumber};
+    r.gain[0] = r.gain[1] = kNotANumber;
+
+    if (grid.tooLong) {
+        r.status = Status::Refused;
+        return r;
+    }
+    if (grid.nt <= 0) {
+        r.status = Status::NoSteps;
+        return r;
+    }
+    const Peaks peaks = responsePeaks(system, modes, grid);
+    bool finite = std::isfinite(r.fn[0]) && std::isfinite(r.fn[1]) && std::isfinite(r.dt);
+    for (const QuantityPeaks& q : peaks.quantity) finite = finite && q.anyFinite && q.nonFiniteFrom < 0;
+    if (!finite) {
+        r.status = Status::NotFinite;
+        return r;
+    }
+    r.status = Status::Ok;
+    // The time of a step as pexmoor writes it: the step number times dt.
+    auto timeOf = [&](const Extreme& e) { return (Real(static_cast<double>(e.step)) * grid.dt).value; };
+    for (int q = 0; q < kQuantityCount; ++q) {
+        const QuantityPeaks& p = peaks.quantity[q];
+        r.quantity[q] = {p.largest.value.value, timeOf(p.largest), p.smallest.value.value, timeOf(p.smallest)};
+    }
+    // The shock amplification, in the unit of the acceleration file and of amp.
+    const Real amplitude = magnitude(inputs.amp);
+    r.gain[0] = (Real(r.quantity[kAcceleration1].largestMagnitude()) / amplitude).value;
+    r.gain[1] = (Real(r.quantity[kAcceleration2].largestMagnitude()) / amplitude).value;
+    return r;
+}
+
+}  // namespace pexmoor::sweep

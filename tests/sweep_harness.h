@@ -1,0 +1,59 @@
+#pragma once
+// Runs pexmoor-sweep for the sweep's tests, as a child in a new session
+// without a controlling terminal, in a folder of the test's own; and reads
+// its CSV table by column name.
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plot_harness.h"
+
+namespace pexmoor::sweep::testing {
+
+using pexmoor::plot::testing::ChildRun;
+using pexmoor::plot::testing::runChild;
+using pexmoor::plot::testing::runPexmoor;
+using pexmoor::testing::readFile;
+using pexmoor::testing::TempFolder;
+using pexmoor::testing::writeFile;
+
+inline ChildRun runSweep(const std::filesystem::path& folder, std::vector<std::string> args)
+{
+    args.insert(args.begin(), PEXMOOR_SWEEP_EXE);
+    return runChild(folder, args);
+}
+
+inline std::vector<std::string> splitText(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator)) parts.push_back(part);
+    if (!text.empty() && text.back() == separator && separator != '\n') parts.push_back("");
+    return parts;
+}
+
+// A table by column name: rows[i]["defl_max"].
+struct Table {
+    std::vector<std::string> header;
+    std::vector<std::map<std::string, std::string>> rows;
+};
+
+// False when a row has another number of fields than the header.
+inline bool readTable(const std::string& csv, Table& table)
+{
+    const std::vector<std::string> lines = splitText(csv, '\n');
+    if (lines.empty()) return false;
+    table.header = splitText(lines[0], ',');
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> fields = splitText(lines[i], ',');
+        if (fields.size() != table.header.size()) return false;
+        std::map<std::string, std::string> row;
+        for (std::size_t k = 0; k < fields.size(); ++k) row[table.header[k]] = fields[k];
+        table.rows.push_back(row);
+    }
+    return true;
+}
+
+}  // namespace pexmoor::sweep::testing
