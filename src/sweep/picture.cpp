@@ -1,0 +1,516 @@
+#include "sweep/picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "companion/xml_text.h"
+#include "core/modes.h"
+#include "core/response.h"
+#include "core/time_grid.h"
+#include "sweep/svg_page.h"
+
+namespace pexmoor::sweep {
+
+using companion::chooseTicks;
+using companion::scaleText;
+
+namespace {
+
+constexpr const char* kInk = "#1a1a1a";
+constexpr const char* kQuantityInk = "#555555";
+
+// The curves of each panel: mass 1 dark and wide under mass 2 light and
+// narrow, the deflection dashed, the base pulse dotted.
+constexpr Stroke kMass1Stroke{kBlue, 2.8, nullptr};
+constexpr Stroke kMass2Stroke{kOrange, 1.3, nullptr};
+constexpr Stroke kDeflectionStroke{kGreen, 1.3, "7 4"};
+constexpr Stroke kPulseStroke{kPurple, 1.6, "2 3"};
+
+// The curves of the values of a second option: colour and marker each.
+constexpr const char* kSeriesColour[kMostCurves] = {kBlue, kOrange, kGreen, kPurple, kVermillion, kSky, kBlack, kYellow};
+
+std::string massName(const SweepOptions& o, int mass)
+{
+    return o.names[mass].empty() ? "mass " + std::to_string(mass + 1) : o.names[mass];
+}
+
+std::string deflectionName(const SweepOptions& o)
+{
+    return "deflection, " + massName(o, 1) + " \u2212 " + massName(o, 0);
+}
+
+const char* displacementUnit(UnitSystem u) { return u == kEnglish ? "in" : "m"; }
+const char* accelerationUnit(UnitSystem u) { return u == kEnglish ? "G" : "m/sec\u00b2"; }
+
+// How a parameter is shown: its values times `factor`, in `unit`.
+struct Shown {
+    std::string name, unit;
+    double factor = 1.0;
+};
+
+Shown shownAs(Parameter p, const SweepOptions& o)
+{
+    const bool english = o.units == kEnglish;
+    Shown s{parameterName(p), "", 1.0};
+    switch (p) {
+    case kM1: case kM2: case kM11: case kM12: case kM22: s.unit = english ? "lbm" : "kg"; break;
+    case kK1: case kK2: case kK11: case kK12: case kK22: s.unit = english ? "lbf/in" : "N/m"; break;
+    case kZeta: case kZeta1: case kZeta2: break;
+    case kDur:
+        s.unit = o.values[p].anyInMilliseconds() ? "ms" : "sec";
+        s.factor = o.values[p].anyInMilliseconds() ? 1000.0 : 1.0;
+        break;
+    case kAmp:
+        s.unit = english || o.values[p].anyInG() ? "G" : "m/sec\u00b2";
+        s.factor = !english && o.values[p].anyInG() ? 1.0 / kStandardGravity : 1.0;
+        break;
+    case kParameterCount: break;
+    }
+    return s;
+}
+
+std::string valueText(const Shown& s, double value)
+{
+    return glance(value * s.factor, 5) + (s.unit.empty() ? "" : " " + s.unit);
+}
+
+std::string withUnit(const std::string& name, const std::string& unit)
+{
+    return unit.empty() ? name : name + " (" + unit + ")";
+}
+
+// Notes at the foot of the page, each line cut to what fits.
+void footNotes(Svg& svg, const std::vector<std::string>& lines)
+{
+    double y = 812;
+    for (const std::string& line : lines) {
+        svg.add("<text x=\"36\" y=\"%.1f\" font-size=\"12\" fill=\"%s\" font-style=\"italic\">", y, kInk);
+        svg.raw(companion::xmlText(line) + "</text>\n");
+        y += 17;
+    }
+}
+
+void emptyNote(Svg& svg, const Box& b, const std::string& text)
+{
+    svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"16\" text-anchor=\"middle\" fill=\"%s\">", (b.left + b.right) / 2,
+            (b.top + b.bottom) / 2, kInk);
+    svg.raw(companion::xmlText(text) + "</text>\n");
+}
+
+// A linear value axis over finite values, or -1 to 1 when there are none.
+Scale valueScale(double lo, double hi, bool any)
+{
+    Scale s;
+    s.axis = any ? chooseTicks(lo, hi, 6, true) : chooseTicks(-1.0, 1.0, 6, true);
+    return s;
+}
+
+std::string yTitle(const std::string& quantity, const Scale& s, const std::string& unit)
+{
+    std::string u = scaleText(s.axis.scale);
+    if (!unit.empty()) u += (u.empty() ? "" : " ") + unit;
+    return withUnit(quantity, u);
+}
+
+// The time histories of one case, reduced to the pixel columns of the time
+// axis: each column keeps the smallest and the largest value of its steps in
+// the order they came, so no peak falls between two pixels.
+enum Curve { kCurveD1, kCurveD2, kCurveDefl, kCurveA1, kCurveA2, kCurvePulse, kCurves };
+
+struct Column {
+    double minTime = 0, min = 0, maxTime = 0, max = 0;
+    bool any = false, nonFinite = false;
+};
+
+class Columns {
+public:
+    Columns(double t0, double t1) : t0_(t0), span_(t1 - t0)
+    {
+        for (auto& c : columns_) c.resize(kTimeColumns);
+    }
+    void add(Curve curve, double t, double v)
+    {
+        const double at = span_ > 0 ? (t - t0_) / span_ * kTimeColumns : 0.0;
+        const int i = at >= kTimeColumns ? kTimeColumns - 1 : at > 0 ? static_cast<int>(at) : 0;
+        Column& c = columns_[curve][i];
+        if (!std::isfinite(v)) {
+            c.nonFinite = true;
+        } else if (!c.any) {
+            c = {t, v, t, v, true, c.nonFinite};
+        } else if (v < c.min) {
+            c.min = v, c.minTime = t;
+        } else if (v > c.max) {
+            c.max = v, c.maxTime = t;
+        }
+    }
+    // Runs of points; a column with values that are not finite ends a run.
+    std::vector<std::vector<Point>> runs(Curve curve) const
+    {
+        std::vector<std::vector<Point>> list(1);
+        for (const Column& c : columns_[curve]) {
+            if (c.nonFinite) {
+                if (!list.back().empty()) list.emplace_back();
+                continue;
+            }
+            if (!c.any) continue;
+            const bool minFirst = c.minTime <= c.maxTime;
+            list.back().push_back(minFirst ? Point{c.minTime, c.min} : Point{c.maxTime, c.max});
+            if (c.minTime != c.maxTime) list.back().push_back(minFirst ? Point{c.maxTime, c.max} : Point{c.minTime, c.min});
+        }
+        if (list.back().empty()) list.pop_back();
+        return list;
+    }
+    void range(Curve curve, double& lo, double& hi, bool& any) const
+    {
+        for (const Column& c : columns_[curve]) {
+            if (!c.any) continue;
+            lo = any ? std::min(lo, c.min) : c.min;
+            hi = any ? std::max(hi, c.max) : c.max;
+            any = true;
+        }
+    }
+    bool anyNonFinite(Curve curve) const
+    {
+        return std::any_of(columns_[curve].begin(), columns_[curve].end(), [](const Column& c) { return c.nonFinite; });
+    }
+
+private:
+    double t0_, span_;
+    std::vector<Column> columns_[kCurves];
+};
+
+struct Label {
+    double left, top, right, bottom;
+    bool overlaps(const Label& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+// The peak of a curve, marked and labelled clear of the labels before it.
+void peakMark(Svg& svg, const Frame& f, double t, double v, const char* colour, const std::string& text,
+              std::vector<Label>& placed)
+{
+    const double x = f.px(t), y = f.py(v);
+    svg.add("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4.5\" fill=\"white\" stroke=\"%s\" stroke-width=\"1.8\"/>\n", x, y,
+            colour);
+    constexpr double kSize = 12.0;
+    const double width = textWidth(text, kSize);
+    const bool toLeft = x + 8 + width > f.box.right - 4;
+    double baseline = y - 8 < f.box.top + kSize + 4 ? y + 8 + kSize : y - 8;
+    Label box{toLeft ? x - 8 - width : x + 8, baseline - kSize, toLeft ? x - 8 : x + 8 + width, baseline + 3};
+    for (int attempt = 0; attempt < 24; ++attempt) {
+        const double shift = (attempt % 2 ? -1 : 1) * ((attempt + 1) / 2) * (kSize + 4);
+        Label tried = box;
+        tried.top += shift;
+        tried.bottom += shift;
+        const bool inside = tried.top >= f.box.top + 2 && tried.bottom <= f.box.bottom - 2;
+        if (inside && std::none_of(placed.begin(), placed.end(), [&](const Label& l) { return l.overlaps(tried); })) {
+            box = tried;
+            baseline += shift;
+            break;
+        }
+    }
+    placed.push_back(box);
+    svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"%.0f\" text-anchor=\"%s\" fill=\"%s\" stroke=\"white\" "
+            "stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\">",
+            toLeft ? x - 8 : x + 8, baseline, kSize, toLeft ? "end" : "start", kInk);
+    svg.raw(companion::xmlText(text) + "</text>\n");
+}
+
+std::string percent(double ratio) { return glance(ratio * 100.0, 3) + " %"; }
+
+}  // namespace
+
+bool DesignPicture::start(const Grid& grid, const SweepOptions& options, std::string& message)
+{
+    grid_ = &grid;
+    options_ = &options;
+    const std::vector<Parameter>& varied = grid.varied();
+    if (options.shards > 1) {
+        message = "a picture needs every case: draw it without --shard";
+        return false;
+    }
+    if (varied.size() > 2) {
+        message = "a picture draws against one or two varied options, and " + std::to_string(varied.size()) +
+                  " vary: the table can always be had without -o";
+        return false;
+    }
+    if (!varied.empty() && options.values[varied[0]].size() > kMostPictureValues) {
+        message = "a picture draws at most " + std::to_string(kMostPictureValues) + " values of --" +
+                  parameterName(varied[0]) + ": the table can always be had without -o";
+        return false;
+    }
+    if (varied.size() == 2 && options.values[varied[1]].size() > kMostCurves) {
+        message = "a picture draws at most " + std::to_string(kMostCurves) + " curves, and --" +
+                  parameterName(varied[1]) + " has " + std::to_string(options.values[varied[1]].size()) +
+                  " values: the table can always be had without -o";
+        return false;
+    }
+    if (options.until > 0.0 && !varied.empty()) {
+        message = "--until applies to the picture of one case, and --" + std::string(parameterName(varied[0])) +
+                  " varies";
+        return false;
+    }
+    return true;
+}
+
+void DesignPicture::add(const CaseResult& r)
+{
+    if (grid_->varied().empty()) {
+        first_ = r;
+        return;
+    }
+    CasePeaks p{r.inputs.number, r.status, {}};
+    for (int q = 0; q < kQuantityCount; ++q) p.magnitude[q] = r.quantity[q].largestMagnitude();
+    points_.push_back(p);
+}
+
+std::string DesignPicture::draw() const { return grid_->varied().empty() ? oneCase() : designCurves(); }
+
+std::string DesignPicture::oneCase() const
+{
+    const SweepOptions& o = *options_;
+    const CaseResult& r = first_;
+    CaseInputs inputs = r.inputs;
+    const System system = caseSystem(inputs);
+    const Modes modes = analyseModes(system.M, system.K);
+    const TimeGrid timeGrid_ = timeGrid(modes.frequencies, system.dur);
+    const Real dt = timeGrid_.dt;
+
+    // The steps shown: all, or those up to --until.
+    std::int32_t shown = r.status == Status::Refused ? 0 : std::max(timeGrid_.nt, 0);
+    if (o.until > 0.0 && shown > 0) {
+        const double last = std::floor(o.until / dt.value);
+        if (last + 1 < shown) shown = static_cast<std::int32_t>(std::max(last + 1, 1.0));
+    }
+    const double tEnd = shown > 1 ? (Real(static_cast<double>(shown - 1)) * dt).value : 1.0;
+    Columns columns(0.0, tEnd);
+    if (shown > 0) {
+        Stepper stepper = startResponse(system, modes, timeGrid_);
+        for (std::int32_t i = 0; i < shown; ++i) {
+            const Step s = responseAt(stepper, i);
+            const double t = s.t.value;
+            columns.add(kCurveD1, t, s.displacement[0].value);
+            columns.add(kCurveD2, t, s.displacement[1].value);
+            columns.add(kCurveDefl, t, (s.displacement[1] - s.displacement[0]).value);
+            columns.add(kCurveA1, t, s.acceleration[0].value);
+            columns.add(kCurveA2, t, s.acceleration[1].value);
+            // The base acceleration, in the unit of the accelerations.
+            if (s.t <= system.dur) columns.add(kCurvePulse, t, (Real(inputs.amp) * sin(Real(kPi) * s.t / system.dur)).value);
+        }
+        if (system.dur.value <= tEnd && system.dur.value > 0.0) columns.add(kCurvePulse, system.dur.value, 0.0);
+    }
+
+    const UnitSystem units = inputs.units;
+    Svg svg;
+    const Shown dur = shownAs(kDur, o), amp = shownAs(kAmp, o);
+    std::string facts = "fn1 = " + glance(r.fn[0], 4) + " Hz, fn2 = " + glance(r.fn[1], 4) + " Hz; damping " +
+                        percent(inputs.zeta1) + " and " + percent(inputs.zeta2) + "; half-sine of " +
+                        valueText(amp, inputs.amp) + " for " + valueText(dur, inputs.dur) + "; " +
+                        std::to_string(r.nt) + (r.nt == 1 ? " step" : " steps") + " of " + glance(r.dt, 4) + " sec";
+    if (shown > 0 && shown < r.nt) facts += ", the first " + glance(tEnd, 4) + " sec shown";
+    pageHead(svg, o.title.empty() ? "Half-sine response of one case" : o.title, facts);
+
+    const std::pair<Box, std::vector<Curve>> panels[] = {
+        {kUpperPanel, {kCurveD1, kCurveD2, kCurveDefl}},
+        {kLowerPanel, {kCurveA1, kCurveA2, kCurvePulse}},
+    };
+    const Stroke strokes[kCurves] = {kMass1Stroke, kMass2Stroke, kDeflectionStroke, kMass1Stroke, kMass2Stroke, kPulseStroke};
+    const std::string names[kCurves] = {massName(o, 0), massName(o, 1), deflectionName(o),
+                                        massName(o, 0), massName(o, 1), "base pulse"};
+    const Quantity peakOf[kCurves] = {kDisplacement1, kDisplacement2, kDeflection, kAcceleration1,
+                                      kAcceleration2, kQuantityCount};
+    int id = 1;
+    for (const auto& [box, curves] : panels) {
+        const bool upper = id == 1;
+        double lo = 0, hi = 0;
+        bool any = false;
+        for (Curve c : curves) columns.range(c, lo, hi, any);
+        Frame f{box, {}, valueScale(lo, hi, any)};
+        f.x.axis = chooseTicks(0.0, tEnd, 10, false);
+        std::string timeUnit = scaleText(f.x.axis.scale);
+        timeUnit += (timeUnit.empty() ? "" : " ") + std::string("sec");
+        const std::string unit = upper ? displacementUnit(units) : accelerationUnit(units);
+        panelAxes(svg, f, yTitle(upper ? "relative displacement" : "acceleration", f.y, unit), "time (" + timeUnit + ")",
+                  !upper);
+        beginCurves(svg, f, id);
+        for (Curve c : curves) polyline(svg, f, columns.runs(c), strokes[c]);
+        endCurves(svg);
+        // The peaks of the record, where they fall in the window shown.
+        std::vector<Label> placed;
+        std::string notFinite;
+        for (Curve c : curves) {
+            if (peakOf[c] == kQuantityCount) continue;
+            if (columns.anyNonFinite(c)) notFinite += (notFinite.empty() ? "" : ", ") + names[c];
+            if (r.status != Status::Ok) continue;
+            const QuantityExtremes& q = r.quantity[peakOf[c]];
+            const bool largest = std::fabs(q.max) >= std::fabs(q.min);
+            const double t = largest ? q.maxTime : q.minTime, v = largest ? q.max : q.min;
+            if (t > tEnd) continue;
+            peakMark(svg, f, t, v, strokes[c].colour,
+                     (c == kCurveDefl ? std::string("deflection") : names[c]) + " peak " + glance(v, 5) + " " + unit +
+                         " at " + glance(t, 6) + " sec",
+                     placed);
+        }
+        double x = box.left;
+        for (Curve c : curves) x = legendEntry(svg, x, box.top - 10, strokes[c], -1, names[c]);
+        if (!notFinite.empty()) {
+            svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" text-anchor=\"end\" fill=\"%s\" "
+                    "font-style=\"italic\">",
+                    box.right, box.top - 10, kInk);
+            svg.raw(companion::xmlText(notFinite + ": values not finite, not drawn") + "</text>\n");
+        }
+        if (shown == 0) emptyNote(svg, box, std::string("no steps to draw: ") + statusText(r.status));
+        else if (!any) emptyNote(svg, box, "no finite values to draw");
+        ++id;
+    }
+    svg.raw("</svg>\n");
+    return std::move(svg.text());
+}
+
+std::string DesignPicture::designCurves() const
+{
+    const SweepOptions& o = *options_;
+    const std::vector<Parameter>& varied = grid_->varied();
+    const Parameter xParameter = varied[0];
+    const Values& xValues = o.values[xParameter];
+    const std::uint64_t n = xValues.size();
+    const std::uint64_t series = varied.size() == 2 ? o.values[varied[1]].size() : 1;
+    const Shown xShown = shownAs(xParameter, o);
+    const bool twoOptions = series > 1 || varied.size() == 2;
+
+    // x positions in the order of their values, so that a list in any order
+    // draws one line.
+    std::vector<std::uint64_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint64_t a, std::uint64_t b) { return xValues.at(a) < xValues.at(b); });
+    const double xLo = xValues.at(order.front()) * xShown.factor, xHi = xValues.at(order.back()) * xShown.factor;
+
+    Svg svg;
+    std::string facts = std::to_string(points_.size()) + " cases; " + (o.units == kEnglish ? "English" : "metric") +
+                        " units; the largest magnitude of each quantity over the record";
+    std::string title = o.title;
+    if (title.empty()) {
+        title = "Peaks against " + withUnit(xShown.name, xShown.unit);
+        if (varied.size() == 2) title += ", one curve for each " + std::string(parameterName(varied[1]));
+    }
+    pageHead(svg, title, facts);
+
+    // Two options: the panels leave room on the right for the key of the curves.
+    Box upper = kUpperPanel, lower = kLowerPanel;
+    if (twoOptions) upper.right = lower.right = 1030.0;
+
+    const struct {
+        Box box;
+        std::vector<Quantity> quantities;
+        const char* name;
+        const char* unit;
+    } panels[] = {
+        {upper, {kDisplacement1, kDisplacement2, kDeflection}, "largest |relative displacement|",
+         displacementUnit(o.units)},
+        {lower, {kAcceleration1, kAcceleration2}, "largest |acceleration|", accelerationUnit(o.units)},
+    };
+    const Stroke quantityStroke[kQuantityCount] = {kMass1Stroke, kMass2Stroke, kDeflectionStroke, kMass1Stroke, kMass2Stroke};
+    // With two options the colour and the marker tell the curves apart; the
+    // quantity is told by the line style.
+    const Stroke quantityStyle[kQuantityCount] = {{kQuantityInk, 1.8, "2 3"}, {kQuantityInk, 1.8, nullptr},
+                                                  {kQuantityInk, 1.8, "8 4"}, {kQuantityInk, 1.8, "2 3"},
+                                                  {kQuantityInk, 1.8, nullptr}};
+    const int quantityMarker[kQuantityCount] = {0, 1, 3, 0, 1};
+    const std::string quantityName[kQuantityCount] = {massName(o, 0), massName(o, 1), deflectionName(o),
+                                                      massName(o, 0), massName(o, 1)};
+    // Markers at every point when there are few, else at about fifteen.
+    const std::uint64_t stride = n <= 60 ? 1 : (n + 14) / 15;
+
+    int id = 1;
+    for (const auto& panel : panels) {
+        double hi = 0;
+        bool any = false;
+        for (const CasePeaks& p : points_) {
+            if (p.status != Status::Ok) continue;
+            for (Quantity q : panel.quantities) hi = std::max(hi, p.magnitude[q]), any = true;
+        }
+        Frame f{panel.box, {}, valueScale(0.0, hi, any)};
+        if (xValues.kind() == Values::Kind::Geometric) {
+            f.x = logScale(xLo, xHi);
+        } else {
+            f.x.axis = chooseTicks(xLo, xHi, 8, false);
+        }
+        std::string xUnit = scaleText(f.x.axis.scale);
+        if (!xShown.unit.empty()) xUnit += (xUnit.empty() ? "" : " ") + xShown.unit;
+        panelAxes(svg, f, yTitle(panel.name, f.y, panel.unit), withUnit(xShown.name, xUnit), id == 2);
+        beginCurves(svg, f, id);
+        for (std::uint64_t s = 0; s < series; ++s) {
+            for (Quantity q : panel.quantities) {
+                Stroke stroke = twoOptions ? quantityStyle[q] : quantityStroke[q];
+                if (twoOptions) stroke.colour = kSeriesColour[s];
+                std::vector<std::vector<Point>> runs(1);
+                for (std::uint64_t i : order) {
+                    const CasePeaks& p = points_[i * series + s];
+                    if (p.status != Status::Ok) {
+                        if (!runs.back().empty()) runs.emplace_back();
+                        continue;
+                    }
+                    runs.back().push_back({xValues.at(i) * xShown.factor, p.magnitude[q]});
+                }
+                polyline(svg, f, runs, stroke);
+                const int shape = twoOptions ? static_cast<int>(s) : quantityMarker[q];
+                for (std::uint64_t k = 0; k < n; ++k) {
+                    const std::uint64_t i = order[k];
+                    const CasePeaks& p = points_[i * series + s];
+                    if (p.status != Status::Ok || (k + s * stride / kMostCurves) % stride != 0) continue;
+                    marker(svg, f.px(xValues.at(i) * xShown.factor), f.py(p.magnitude[q]), shape, stroke.colour);
+                }
+            }
+        }
+        endCurves(svg);
+        double x = panel.box.left;
+        for (Quantity q : panel.quantities) {
+            x = legendEntry(svg, x, panel.box.top - 10, twoOptions ? quantityStyle[q] : quantityStroke[q],
+                            twoOptions ? -1 : quantityMarker[q], quantityName[q]);
+        }
+        if (!any) emptyNote(svg, panel.box, "no ok case to draw");
+        ++id;
+    }
+
+    // The key of the second option's curves, right of the panels.
+    if (twoOptions) {
+        const Shown sShown = shownAs(varied[1], o);
+        double y = upper.top + 4;
+        svg.add("<text x=\"1046\" y=\"%.1f\" font-size=\"13\" font-weight=\"bold\" fill=\"%s\">", y, kInk);
+        svg.raw(companion::xmlText(withUnit(sShown.name, sShown.unit)) + "</text>\n");
+        for (std::uint64_t s = 0; s < series; ++s) {
+            y += 24;
+            legendEntry(svg, 1046, y, {kSeriesColour[s], 1.8, nullptr}, static_cast<int>(s),
+                        glance(o.values[varied[1]].at(s) * sShown.factor, 5));
+        }
+    }
+
+    // The gaps: cases without an ok result, listed under the picture.
+    std::vector<std::string> gaps;
+    std::size_t count = 0;
+    for (const CasePeaks& p : points_) {
+        if (p.status == Status::Ok) continue;
+        if (++count > 6) continue;
+        std::string text = "case " + std::to_string(p.number);
+        for (Parameter v : varied) {
+            text += ", " + std::string(parameterName(v)) + " = " +
+                    valueText(shownAs(v, o), o.values[v].at(grid_->indexOf(v, p.number)));
+        }
+        gaps.push_back(text + ": " + statusText(p.status));
+    }
+    if (count > 0) {
+        std::vector<std::string> lines = {"Gaps, cases without peaks: "};
+        for (std::size_t i = 0; i < gaps.size(); ++i) {
+            std::string& line = lines.back();
+            const std::string piece = gaps[i] + (i + 1 < gaps.size() ? "; " : "");
+            if (textWidth(line + piece, 12) > kPageWidth - 72 && lines.size() < 2) lines.push_back("");
+            lines.back() += piece;
+        }
+        if (count > gaps.size()) lines.back() += "; and " + std::to_string(count - gaps.size()) + " more (see the table)";
+        footNotes(svg, lines);
+    }
+    svg.raw("</svg>\n");
+    return std::move(svg.text());
+}
+
+}  // namespace pexmoor::sweep

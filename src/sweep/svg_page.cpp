@@ -1,0 +1,232 @@
+#include "sweep/svg_page.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "companion/xml_text.h"
+
+namespace pexmoor::sweep {
+
+using companion::chooseTicks;
+using companion::scaleText;
+using companion::xmlText;
+
+namespace {
+
+constexpr const char* kFont = "DejaVu Sans, Verdana, Arial, Helvetica, sans-serif";
+constexpr const char* kInk = "#1a1a1a";
+
+std::size_t characters(const std::string& text)
+{
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+}  // namespace
+
+void Svg::add(const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    text_.append(text, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof text) - 1)));
+}
+
+std::string glance(double value, int digits)
+{
+    char text[64];
+    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+    std::string s(text, r.ptr);
+    if (!s.empty() && s[0] == '-') s.replace(0, 1, "\u2212");
+    return s;
+}
+
+double textWidth(const std::string& text, double size) { return 0.6 * size * static_cast<double>(characters(text)); }
+
+Scale logScale(double lo, double hi)
+{
+    Scale s;
+    s.log = true;
+    if (!(hi > lo)) {
+        lo = lo / 2.0;
+        hi = hi * 2.0;
+    }
+    s.axis.lo = lo;
+    s.axis.hi = hi;
+    const int first = static_cast<int>(std::floor(std::log10(lo))), last = static_cast<int>(std::ceil(std::log10(hi)));
+    // The powers of ten alone when they give three ticks or more; else 1, 2, 5.
+    for (const std::vector<int>& multiples : {std::vector<int>{1}, std::vector<int>{1, 2, 5}}) {
+        s.axis.ticks.clear();
+        for (int e = first; e <= last; ++e) {
+            for (int m : multiples) {
+                const double tick = m * std::pow(10.0, e);
+                if (tick >= lo * (1 - 1e-12) && tick <= hi * (1 + 1e-12)) s.axis.ticks.push_back(tick);
+            }
+        }
+        if (s.axis.ticks.size() >= 3) break;
+    }
+    // Within a factor of five: the ends themselves.
+    if (s.axis.ticks.size() < 2) s.axis.ticks = {lo, hi};
+    s.axis.labels.clear();
+    // 20000 rather than 2e+04: seven digits before an exponent is used.
+    for (double t : s.axis.ticks) s.axis.labels.push_back(glance(t, 7));
+    return s;
+}
+
+double Frame::px(double v) const
+{
+    const double a = x.axis.lo, b = x.axis.hi;
+    const double at = x.log ? (std::log(v) - std::log(a)) / (std::log(b) - std::log(a)) : (v - a) / (b - a);
+    return box.left + at * (box.right - box.left);
+}
+
+double Frame::py(double v) const
+{
+    const double a = y.axis.lo, b = y.axis.hi;
+    // In halves, so that the span of the largest doubles stays finite.
+    const double at = y.log ? (std::log(v) - std::log(a)) / (std::log(b) - std::log(a))
+                            : (v * 0.5 - a * 0.5) / (b * 0.5 - a * 0.5);
+    return box.bottom - at * (box.bottom - box.top);
+}
+
+void pageHead(Svg& svg, const std::string& title, const std::string& facts)
+{
+    svg.add("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"297mm\" height=\"210mm\" "
+            "viewBox=\"0 0 %.0f %.0f\" font-family=\"%s\">\n",
+            kPageWidth, kPageHeight, kFont);
+    svg.raw("<title>" + xmlText(title) + "</title>\n");
+    svg.add("<rect width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n", kPageWidth, kPageHeight);
+    svg.add("<text x=\"36\" y=\"40\" font-size=\"20\" font-weight=\"bold\" fill=\"%s\">", kInk);
+    svg.raw(xmlText(title) + "</text>\n");
+    svg.add("<text x=\"36\" y=\"66\" font-size=\"14\" fill=\"%s\">", kInk);
+    svg.raw(xmlText(facts) + "</text>\n");
+}
+
+void panelAxes(Svg& svg, const Frame& f, const std::string& yTitle, const std::string& xTitle, bool xLabels)
+{
+    const Box& b = f.box;
+    svg.raw("<g stroke=\"#dddddd\" stroke-width=\"0.8\">\n");
+    for (double t : f.x.axis.ticks) svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", f.px(t), b.top, f.px(t), b.bottom);
+    for (double v : f.y.axis.ticks) svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", b.left, f.py(v), b.right, f.py(v));
+    svg.raw("</g>\n");
+    if (!f.y.log && f.y.axis.lo < 0.0 && f.y.axis.hi > 0.0) {
+        svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#8c8c8c\" stroke-width=\"1\"/>\n",
+                b.left, f.py(0.0), b.right, f.py(0.0));
+    }
+    svg.add("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"none\" stroke=\"#333333\" "
+            "stroke-width=\"1\"/>\n",
+            b.left, b.top, b.right - b.left, b.bottom - b.top);
+
+    svg.add("<g font-size=\"13\" fill=\"%s\" text-anchor=\"end\">\n", kInk);
+    for (std::size_t i = 0; i < f.y.axis.ticks.size(); ++i) {
+        svg.add("<text x=\"%.1f\" y=\"%.1f\">", b.left - 8, f.py(f.y.axis.ticks[i]) + 4.5);
+        svg.raw(f.y.axis.labels[i] + "</text>\n");
+    }
+    svg.raw("</g>\n");
+    svg.add("<text transform=\"translate(36 %.1f) rotate(-90)\" font-size=\"14\" text-anchor=\"middle\" "
+            "fill=\"%s\">",
+            (b.top + b.bottom) / 2, kInk);
+    svg.raw(xmlText(yTitle) + "</text>\n");
+    if (!xLabels) return;
+    svg.add("<g font-size=\"13\" fill=\"%s\" text-anchor=\"middle\">\n", kInk);
+    for (std::size_t i = 0; i < f.x.axis.ticks.size(); ++i) {
+        svg.add("<text x=\"%.1f\" y=\"%.1f\">", f.px(f.x.axis.ticks[i]), b.bottom + 20);
+        svg.raw(f.x.axis.labels[i] + "</text>\n");
+    }
+    svg.raw("</g>\n");
+    svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"14\" text-anchor=\"middle\" fill=\"%s\">",
+            (b.left + b.right) / 2, b.bottom + 44, kInk);
+    svg.raw(xmlText(xTitle) + "</text>\n");
+}
+
+void beginCurves(Svg& svg, const Frame& f, int id)
+{
+    const Box& b = f.box;
+    svg.add("<clipPath id=\"panel%d\"><rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\"/></clipPath>\n", id,
+            b.left - 6, b.top - 6, b.right - b.left + 12, b.bottom - b.top + 12);
+    svg.add("<g clip-path=\"url(#panel%d)\">\n", id);
+}
+
+void endCurves(Svg& svg) { svg.raw("</g>\n"); }
+
+void polyline(Svg& svg, const Frame& f, const std::vector<std::vector<Point>>& runs, const Stroke& stroke)
+{
+    if (runs.empty()) return;
+    svg.add("<path fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" stroke-linejoin=\"round\" "
+            "stroke-linecap=\"round\"",
+            stroke.colour, stroke.width);
+    if (stroke.dash) svg.add(" stroke-dasharray=\"%s\"", stroke.dash);
+    svg.raw(" d=\"");
+    for (const std::vector<Point>& run : runs) {
+        char command = 'M';
+        for (const Point& p : run) {
+            svg.add("%c%.1f %.1f", command, f.px(p.x), f.py(p.y));
+            command = 'L';
+        }
+        // A run of one point still shows: a dot as wide as the stroke.
+        if (run.size() == 1) svg.raw("h0.01");
+    }
+    svg.raw("\"/>\n");
+}
+
+void marker(Svg& svg, double x, double y, int shape, const char* colour)
+{
+    constexpr double r = 4.5;
+    const char* closed = "fill=\"white\" stroke-width=\"1.6\"";
+    switch (shape % 8) {
+    case 0:
+        svg.add("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" %s stroke=\"%s\"/>\n", x, y, r, closed, colour);
+        break;
+    case 1:
+        svg.add("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" %s stroke=\"%s\"/>\n", x - r, y - r, 2 * r,
+                2 * r, closed, colour);
+        break;
+    case 2:
+        svg.add("<path d=\"M%.1f %.1fL%.1f %.1fL%.1f %.1fZ\" %s stroke=\"%s\"/>\n", x, y - 1.2 * r, x + r, y + 0.8 * r,
+                x - r, y + 0.8 * r, closed, colour);
+        break;
+    case 3:
+        svg.add("<path d=\"M%.1f %.1fL%.1f %.1fL%.1f %.1fL%.1f %.1fZ\" %s stroke=\"%s\"/>\n", x, y - 1.3 * r,
+                x + 1.3 * r, y, x, y + 1.3 * r, x - 1.3 * r, y, closed, colour);
+        break;
+    case 4:
+        svg.add("<path d=\"M%.1f %.1fL%.1f %.1fL%.1f %.1fZ\" %s stroke=\"%s\"/>\n", x, y + 1.2 * r, x + r, y - 0.8 * r,
+                x - r, y - 0.8 * r, closed, colour);
+        break;
+    case 5:
+        svg.add("<path d=\"M%.1f %.1fL%.1f %.1fM%.1f %.1fL%.1f %.1f\" stroke-width=\"2\" stroke=\"%s\"/>\n", x - r,
+                y - r, x + r, y + r, x - r, y + r, x + r, y - r, colour);
+        break;
+    case 6:
+        svg.add("<path d=\"M%.1f %.1fL%.1f %.1fM%.1f %.1fL%.1f %.1f\" stroke-width=\"2\" stroke=\"%s\"/>\n",
+                x - 1.2 * r, y, x + 1.2 * r, y, x, y - 1.2 * r, x, y + 1.2 * r, colour);
+        break;
+    default:
+        svg.add("<path d=\"M%.1f %.1fL%.1f %.1fM%.1f %.1fL%.1f %.1fM%.1f %.1fL%.1f %.1f\" stroke-width=\"1.6\" "
+                "stroke=\"%s\"/>\n",
+                x, y - 1.2 * r, x, y + 1.2 * r, x - r, y - 0.6 * r, x + r, y + 0.6 * r, x - r, y + 0.6 * r, x + r,
+                y - 0.6 * r, colour);
+        break;
+    }
+}
+
+double legendEntry(Svg& svg, double x, double y, const Stroke& stroke, int shape, const std::string& name)
+{
+    svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"%.1f\"", x, y - 4.5,
+            x + 30, y - 4.5, stroke.colour, stroke.width);
+    if (stroke.dash) svg.add(" stroke-dasharray=\"%s\"", stroke.dash);
+    svg.raw("/>\n");
+    if (shape >= 0) marker(svg, x + 15, y - 4.5, shape, stroke.colour);
+    svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" fill=\"%s\">", x + 36, y, kInk);
+    svg.raw(xmlText(name) + "</text>\n");
+    return x + 36 + textWidth(name, 13) + 24;
+}
+
+}  // namespace pexmoor::sweep
