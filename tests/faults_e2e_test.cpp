@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <random>
 
 #include "run_harness.h"
@@ -32,6 +33,7 @@ struct Case {
     RunOptions options;
     std::vector<std::string> unopenable;  // files reported as failed to open
     std::vector<std::string> unwritable;  // files reported as failed to write
+    bool normalFiles = false;             // the three files are those of a normal run
 };
 
 std::vector<Case> faultCases()
@@ -56,15 +58,39 @@ std::vector<Case> faultCases()
                      {.unprivileged = true},
                      {kFiles[0], kFiles[1], kFiles[2]},
                      {}});
-    cases.push_back({"standard output closed", nullptr, kMetricAnswers, {.console = Console::Closed}, {}, {}});
-    cases.push_back(
-        {"console pipe whose reader has gone", nullptr, kMetricAnswers, {.console = Console::PipeReaderGone}, {}, {}});
-    cases.push_back({"standard input closed", nullptr, "", {.closedInput = true}, {}, {}});
+    // A closed standard stream is held by the null device: no output file
+    // takes its descriptor, and the files are those of a normal run (with
+    // standard input closed, of a run with empty input).
+    cases.push_back({"standard output closed", nullptr, kMetricAnswers, {.console = Console::Closed}, {}, {}, true});
+    cases.push_back({"standard error closed", nullptr, kMetricAnswers, {.closedError = true}, {}, {}, true});
+    cases.push_back({"console pipe whose reader has gone",
+                     nullptr,
+                     kMetricAnswers,
+                     {.console = Console::PipeReaderGone},
+                     {},
+                     {},
+                     true});
+    cases.push_back({"standard input closed", nullptr, "", {.closedInput = true}, {}, {}, true});
     return cases;
 }
 
 // Lines a complete time-history file of the metric example holds.
 constexpr std::size_t kExampleLines = 10166;
+
+// The three files of a normal run of `input`: every standard stream open,
+// standard input a file, the console a file. One run per input.
+const std::vector<std::string>& normalRunFiles(const std::string& input)
+{
+    static std::map<std::string, std::vector<std::string>> runs;
+    auto found = runs.find(input);
+    if (found != runs.end()) return found->second;
+    TempFolder folder;
+    ProgramRun run = runProgram(folder, input);
+    EXPECT_EQ(run.status, 255);
+    std::vector<std::string> files;
+    for (const char* name : kFiles) files.push_back(readFile(folder / name));
+    return runs.emplace(input, files).first->second;
+}
 
 TEST(Faults, FilesAndChannelsThatFail)
 {
@@ -88,6 +114,15 @@ TEST(Faults, FilesAndChannelsThatFail)
                 const std::string written = std::string(" Failed to write file: ") + name + " \r\n";
                 EXPECT_EQ(run.console.find(opened) != std::string::npos, listed(c.unopenable, name)) << name;
                 EXPECT_EQ(run.console.find(written) != std::string::npos, listed(c.unwritable, name)) << name;
+            }
+        }
+        if (c.normalFiles) {
+            const std::vector<std::string>& normal = normalRunFiles(c.input);
+            for (std::size_t i = 0; i < normal.size(); ++i) {
+                // Byte for byte; the sizes first, for a short message.
+                const std::string bytes = readFile(folder / kFiles[i]);
+                EXPECT_EQ(bytes.size(), normal[i].size()) << kFiles[i];
+                EXPECT_TRUE(bytes == normal[i]) << kFiles[i] << " differs from that of a normal run";
             }
         }
         if (c.input.empty()) continue;

@@ -4,6 +4,7 @@
 // channel kept in memory.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,13 +38,19 @@ enum class Console { File, Closed, PipeReaderGone };
 struct RunOptions {
     bool closedInput = false;         // standard input closed instead of a file
     Console console = Console::File;  // where standard output goes
+    bool closedError = false;         // standard error closed instead of inherited
     bool unprivileged = false;        // as root, run as "nobody" so that modes apply
     int timeoutSeconds = 120;
+    // A file-size limit (setrlimit RLIMIT_FSIZE, bytes) for the program; 0: none.
+    rlim_t fileSizeLimit = 0;
 };
 
 // Runs the built program in `folder` in a new session without a controlling
-// terminal, `input` as its standard input.
-inline ProgramRun runProgram(const TempFolder& folder, const std::string& input, RunOptions options = {})
+// terminal, `input` as its standard input. `whileRunning`, when given, is
+// called with the child's id once it has started, before the wait for its
+// end; it may send the child a signal.
+inline ProgramRun runProgram(const TempFolder& folder, const std::string& input, RunOptions options = {},
+                             const std::function<void(pid_t)>& whileRunning = nullptr)
 {
     const std::filesystem::path inPath = folder.path.string() + ".in";
     const std::filesystem::path outPath = folder.path.string() + ".console";
@@ -64,6 +71,16 @@ inline ProgramRun runProgram(const TempFolder& folder, const std::string& input,
     pid_t child = fork();
     if (child == 0) {
         setsid();
+        // The program starts with every signal at its default and none
+        // blocked, whatever the test runner inherited.
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (options.fileSizeLimit != 0) {
+            const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
+        }
         if (chdir(folder.path.c_str()) != 0) _exit(120);
         if (options.closedInput) {
             close(0);
@@ -82,6 +99,7 @@ inline ProgramRun runProgram(const TempFolder& folder, const std::string& input,
             dup2(pipeEnds[1], 1);
             close(pipeEnds[1]);
         }
+        if (options.closedError) close(2);
         if (options.unprivileged && geteuid() == 0) {
             if (setgid(65534) != 0 || setuid(65534) != 0) _exit(122);
         }
@@ -89,6 +107,7 @@ inline ProgramRun runProgram(const TempFolder& folder, const std::string& input,
         _exit(121);
     }
     if (pipeEnds[1] >= 0) close(pipeEnds[1]);
+    if (whileRunning) whileRunning(child);
     ProgramRun run;
     int status = 0;
     for (int waited = 0;; waited += 10) {
