@@ -1,0 +1,135 @@
+// pexmoor-sweep: the peaks of the two-mass system's half-sine response over a
+// grid of cases, as a table and, on request, a picture.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "companion/outputs.h"
+#include "platform/standard_streams.h"
+#include "sweep/case.h"
+#include "sweep/grid.h"
+#include "sweep/options.h"
+#include "sweep/ordered_run.h"
+#include "sweep/picture.h"
+#include "sweep/progress.h"
+#include "sweep/table.h"
+
+namespace {
+
+using namespace pexmoor::sweep;
+namespace companion = pexmoor::companion;
+
+// Finished rows wait here for the ones before them: a few thousand rows of
+// about 600 bytes.
+constexpr std::size_t kWindow = 4096;
+
+int failed(int status, const std::string& message)
+{
+    std::fprintf(stderr, "pexmoor-sweep: %s\n", message.c_str());
+    return status;
+}
+
+// One case's row and what the picture keeps of it.
+struct Row {
+    std::string text;
+    CaseResult result;
+};
+
+// Where the table goes: a file among the outputs, or standard output as it
+// goes.
+struct Table {
+    companion::Outputs* outputs = nullptr;
+    int index = -1;
+    bool write(const std::string& bytes)
+    {
+        if (index >= 0) {
+            outputs->write(index, bytes);
+            return true;
+        }
+        return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+    }
+};
+
+std::string count(std::uint64_t n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    pexmoor::keepStandardStreamsOpen();
+    SweepOptions options;
+    std::string message;
+    if (!parseOptions(argc, argv, options, message)) {
+        std::fprintf(stderr, "pexmoor-sweep: %s\nTry 'pexmoor-sweep --help'.\n", message.c_str());
+        return companion::kWrongUsage;
+    }
+    if (options.help) {
+        std::fputs(usageText(), stdout);
+        return std::fflush(stdout) == 0 ? companion::kSuccess : companion::kFailed;
+    }
+    Grid grid;
+    if (!grid.build(options, message)) return failed(companion::kWrongUsage, message);
+    DesignPicture picture;
+    const bool drawing = !options.picture.empty();
+    if (drawing && !picture.start(grid, options, message)) return failed(companion::kWrongUsage, message);
+
+    // The outputs are checked and opened before any work.
+    companion::Outputs outputs;
+    Table table{&outputs, options.csv.empty() ? -1 : outputs.addOutput(options.csv)};
+    const int pictureIndex = drawing ? outputs.addOutput(options.picture) : -1;
+    const int checked = outputs.check(message);
+    if (checked != companion::kSuccess) return failed(checked, message);
+    if (!outputs.open(message)) return failed(companion::kFailed, message);
+
+    const Shard shard{options.shard, options.shards};
+    const std::uint64_t cases = shard.count(grid.cases());
+    std::string said = "Sweep: " + count(grid.cases(), "case", "cases");
+    if (shard.n > 1) {
+        said += ", " + std::to_string(cases) + " of them in shard " + std::to_string(shard.k) + "/" +
+                std::to_string(shard.n);
+    }
+    std::fprintf(stderr, "%s\n", said.c_str());
+
+    std::uint64_t statusCount[4] = {};
+    bool tableWritten = table.write(tableHeader(options.chain));
+    SweepProgress progress(isatty(fileno(stderr)) ? stderr : nullptr, cases, ProgressClock::now());
+    auto compute = [&](std::uint64_t j) {
+        Row row;
+        row.result = computeCase(grid.inputs(shard.caseNumber(j)));
+        appendRow(row.text, row.result);
+        return row;
+    };
+    auto deliver = [&](Row&& row) {
+        ++statusCount[static_cast<int>(row.result.status)];
+        if (drawing) picture.add(row.result);
+        tableWritten = table.write(row.text);
+        return tableWritten;
+    };
+    // While the next row is being computed, the rows so far reach the reader.
+    auto waiting = [&](std::uint64_t done) {
+        if (table.index < 0) std::fflush(stdout);
+        progress.show(done, ProgressClock::now());
+    };
+    if (tableWritten) runInOrder<Row>(cases, options.threads, kWindow, compute, deliver, waiting);
+    progress.end();
+    if (!tableWritten || (table.index < 0 && std::fflush(stdout) != 0)) {
+        return failed(companion::kFailed, std::string("cannot write the table to standard output: ") +
+                                              std::strerror(errno));
+    }
+
+    if (drawing) outputs.write(pictureIndex, picture.draw());
+    if (!outputs.commit(message)) return failed(companion::kFailed, message);
+
+    std::string summary;
+    for (Status s : {Status::Ok, Status::Refused, Status::NoSteps, Status::NotFinite}) {
+        const std::uint64_t n = statusCount[static_cast<int>(s)];
+        if (n > 0) summary += (summary.empty() ? "" : ", ") + std::to_string(n) + " " + statusText(s);
+    }
+    if (!summary.empty()) std::fprintf(stderr, "Sweep: done, %s\n", summary.c_str());
+    return companion::kSuccess;
+}

@@ -1,0 +1,41 @@
+# pexmoor-sweep, the companion that computes the peaks of many cases on the
+# physics core. Its code is the library pexmoor_sweep (src/sweep/); nothing
+# of pexmoor's uses it.
+if(WIN32)
+  return()
+endif()
+
+file(GLOB SWEEP_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/sweep/*.cpp)
+add_library(pexmoor_sweep STATIC ${SWEEP_SOURCES})
+# The cases are computed on several threads.
+target_link_libraries(pexmoor_sweep PUBLIC pexmoor_companion pexmoor_core Threads::Threads)
+pexmoor_warnings(pexmoor_sweep)
+
+add_executable(pexmoor-sweep ${PROJECT_SOURCE_DIR}/app/sweep_main.cpp)
+target_link_libraries(pexmoor-sweep PRIVATE pexmoor_sweep)
+pexmoor_warnings(pexmoor-sweep)
+
+file(GLOB SWEEP_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/sweep_*_test.cpp)
+if(PEXMOOR_TESTS AND SWEEP_TEST_SOURCES AND NOT CMAKE_CROSSCOMPILING)
+  # The PNG check of the rendered pictures inflates with zlib.
+  find_package(ZLIB REQUIRED)
+  add_executable(pexmoor_sweep_tests ${SWEEP_TEST_SOURCES})
+  target_link_libraries(pexmoor_sweep_tests PRIVATE pexmoor_sweep GTest::gtest GTest::gtest_main ZLIB::ZLIB)
+  pexmoor_warnings(pexmoor_sweep_tests)
+  # The sweep's tests run children as the plot's tests do (tests/plot_harness.h).
+  target_compile_definitions(pexmoor_sweep_tests PRIVATE PEXMOOR_EXE="$<TARGET_FILE:pexmoor>"
+                                                         PEXMOOR_PLOT_EXE="$<TARGET_FILE:pexmoor-plot>"
+                                                         PEXMOOR_SWEEP_EXE="$<TARGET_FILE:pexmoor-sweep>")
+  add_dependencies(pexmoor_sweep_tests pexmoor pexmoor-sweep)
+  gtest_discover_tests(pexmoor_sweep_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
+endif()
+
+if(PEXMOOR_BENCH AND NOT PEXMOOR_SANITIZE AND NOT PEXMOOR_TSAN AND NOT CMAKE_CROSSCOMPILING)
+  add_executable(pexmoor_sweep_bench ${PROJECT_SOURCE_DIR}/bench/sweep_bench.cpp)
+  target_link_libraries(pexmoor_sweep_bench PRIVATE pexmoor_sweep)
+  pexmoor_warnings(pexmoor_sweep_bench)
+  target_compile_definitions(pexmoor_sweep_bench PRIVATE PEXMOOR_EXE="$<TARGET_FILE:pexmoor>"
+                                                         PEXMOOR_PLOT_EXE="$<TARGET_FILE:pexmoor-plot>"
+                                                         PEXMOOR_SWEEP_EXE="$<TARGET_FILE:pexmoor-sweep>")
+  add_dependencies(pexmoor_sweep_bench pexmoor pexmoor-plot pexmoor-sweep)
+endif()

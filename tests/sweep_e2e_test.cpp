@@ -1,0 +1,188 @@
+// pexmoor-sweep end to end, in fresh folders without a terminal: the same
+// table for any thread count and from shards put together, what it refuses
+// and that it then writes nothing, outputs that cannot be written, and memory
+// that does not grow with the cases.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "sweep_harness.h"
+
+namespace pexmoor::sweep::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 12 isolator stiffnesses against 5 pulses: cases of uneven lengths.
+const std::vector<std::string> kStudy = {"--m1",   "40",   "--k1",         "400000", "--m2",
+                                         "12",     "--k2", "20000:200000:12:log", "--zeta", "0.05",
+                                         "--dur",  "2ms,5ms,11ms,20ms,50ms",      "--amp",  "20g"};
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more)
+{
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+std::vector<std::string> lines(const std::string& text) { return splitText(text, '\n'); }
+
+TEST(SweepEndToEnd, TheSameBytesOnOneAndTwoThreadsOnStandardOutputOrInAFile)
+{
+    TempFolder folder;
+    const ChildRun one = runSweep(folder.path, with(kStudy, {"--threads", "1"}));
+    const ChildRun two = runSweep(folder.path, with(kStudy, {"--threads", "2"}));
+    const ChildRun file = runSweep(folder.path, with(kStudy, {"--threads", "2", "--csv", "study.csv"}));
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(two.status, 0) << two.err;
+    ASSERT_EQ(file.status, 0) << file.err;
+    EXPECT_EQ(one.err, "Sweep: 60 cases\nSweep: done, 60 ok\n");
+    EXPECT_EQ(two.out, one.out);
+    EXPECT_EQ(file.out, "");
+    EXPECT_EQ(readFile(folder / "study.csv"), one.out);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"study.csv"});
+
+    // One header and 60 rows in case order, LF line ends.
+    EXPECT_EQ(one.out.find('\r'), std::string::npos);
+    Table table;
+    ASSERT_TRUE(readTable(one.out, table));
+    ASSERT_EQ(table.rows.size(), 60u);
+    for (std::size_t i = 0; i < 60; ++i) EXPECT_EQ(table.rows[i].at("case"), std::to_string(i + 1));
+    EXPECT_EQ(table.rows[0].at("k2"), "20000");
+    EXPECT_EQ(table.rows[0].at("dur"), "0.002");
+    EXPECT_EQ(table.rows[1].at("dur"), "0.005");
+    EXPECT_EQ(table.rows[59].at("k2"), "2e+05");
+    EXPECT_EQ(table.rows[59].at("dur"), "0.05");
+}
+
+TEST(SweepEndToEnd, ShardsPutTogetherAreTheWholeSweep)
+{
+    TempFolder folder;
+    const ChildRun whole = runSweep(folder.path, kStudy);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::vector<std::string> wholeLines = lines(whole.out);
+    std::vector<std::pair<long, std::string>> rows;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string shard = std::to_string(k) + "/3";
+        const ChildRun part = runSweep(folder.path, with(kStudy, {"--shard", shard, "--threads", "2"}));
+        ASSERT_EQ(part.status, 0) << part.err;
+        EXPECT_EQ(part.err, "Sweep: 60 cases, 20 of them in shard " + shard + "\nSweep: done, 20 ok\n");
+        const std::vector<std::string> partLines = lines(part.out);
+        ASSERT_EQ(partLines.size(), 21u) << shard;
+        EXPECT_EQ(partLines[0], wholeLines[0]) << "each shard writes the header";
+        for (std::size_t i = 1; i < partLines.size(); ++i) {
+            const long number = std::stol(partLines[i]);
+            EXPECT_EQ(number % 3, k % 3) << shard << ": " << partLines[i];
+            rows.emplace_back(number, partLines[i]);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    std::string merged = wholeLines[0] + "\n";
+    for (const auto& row : rows) merged += row.second + "\n";
+    EXPECT_EQ(merged, whole.out);
+
+    // A shard beyond the cases has the header alone.
+    const ChildRun empty = runSweep(folder.path, with(kStudy, {"--shard", "61/70"}));
+    EXPECT_EQ(empty.status, 0) << empty.err;
+    EXPECT_EQ(empty.out, wholeLines[0] + "\n");
+}
+
+TEST(SweepEndToEnd, WrongCommandLinesAreRefusedBeforeAnyWork)
+{
+    const std::vector<std::string> chain = {"--m1", "40", "--k1", "400000", "--m2", "12", "--k2", "20000"};
+    const std::vector<std::string> rest = {"--zeta", "0.05", "--dur", "11ms", "--amp", "20g", "--csv", "t.csv"};
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const Case cases[] = {
+        {with(with(chain, rest), {"--stiffness", "3"}), "unknown option --stiffness"},
+        {with(with(chain, rest), {"--zeta1"}), "--zeta1 needs a value"},
+        {with({"--dur", "11 ms"}, with(chain, {"--zeta", "0.05", "--amp", "1"})), "--dur 11 ms: '11 ms' is not a number"},
+        {with(with(chain, rest), {"--k11", "3"}), "both model forms given"},
+        {rest, "no model given"},
+        {with({"--m1", "40", "--k1", "400000", "--m2", "12"}, rest), "--k2 is missing"},
+        {with({"--k2", "1:2:0", "--m1", "40", "--k1", "400000", "--m2", "12"}, rest), "--k2 1:2:0: the count must be"},
+        {with({"--k2", "-1:2:3:log", "--m1", "40", "--k1", "4", "--m2", "12"}, rest), "--k2 -1:2:3:log: the ends"},
+        {with(with(chain, rest), {"--shard", "4/3"}), "--shard 4/3"},
+        {with({"--k2", "1:2:20000", "--m1", "1:2:20000", "--k1", "4", "--m2", "12"}, rest), "more than 100000000 cases"},
+        {with({"--k2", "1,2", "--m1", "1,2", "--k1", "4,5", "--m2", "12"}, with(rest, {"-o", "p.svg"})),
+         "a picture draws against one or two varied options, and 3 vary"},
+        {with({"--k2", "1,2", "--m1", "1:2:9", "--k1", "4", "--m2", "12"}, with(rest, {"-o", "p.svg"})),
+         "at most 8 curves, and --m1 has 9 values"},
+        {with(with(chain, rest), {"-o", "t.csv"}), "t.csv"},  // one file for two outputs
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const ChildRun run = runSweep(folder.path, c.args);
+        EXPECT_EQ(run.status, 2) << c.said << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Sweep:"), std::string::npos) << "work started: " << run.err;
+        EXPECT_EQ(run.out, "") << c.said;
+        EXPECT_TRUE(folder.names().empty()) << c.said;
+    }
+}
+
+TEST(SweepEndToEnd, HelpShowsTheOptionsAndTwoExamples)
+{
+    TempFolder folder;
+    const ChildRun help = runSweep(folder.path, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: pexmoor-sweep", 0), 0u) << help.out;
+    std::size_t examples = 0;
+    for (std::size_t at = help.out.find("\n  pexmoor-sweep --"); at != std::string::npos;
+         at = help.out.find("\n  pexmoor-sweep --", at + 1)) {
+        ++examples;
+    }
+    EXPECT_EQ(examples, 2u) << help.out;
+    EXPECT_NE(help.out.find("LF line ends"), std::string::npos);
+}
+
+TEST(SweepEndToEnd, AnOutputThatCannotBeWrittenIsFoundBeforeAnyWork)
+{
+    TempFolder folder;
+    const ChildRun missing = runSweep(folder.path, with(kStudy, {"--csv", "no/such/folder/t.csv"}));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no/such/folder/t.csv"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err.find("Sweep:"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.out, "");
+    EXPECT_TRUE(folder.names().empty());
+
+    // A table on standard output that fails to be written: status 1, and the
+    // picture is not left behind.
+    const std::string command = std::string("exec ") + PEXMOOR_SWEEP_EXE +
+                                " --m1 1 --k1 1 --m2 1 --k2 1 --zeta 0.05 --dur 1 --amp 1 -o p.svg >/dev/full";
+    const ChildRun full = runChild(folder.path, {"/bin/sh", "-c", command});
+    EXPECT_EQ(full.status, 1) << full.err;
+    EXPECT_NE(full.err.find("cannot write the table to standard output"), std::string::npos) << full.err;
+    EXPECT_TRUE(folder.names().empty());
+}
+
+TEST(SweepEndToEnd, MemoryDoesNotGrowWithTheCasesOrTheSteps)
+{
+    TempFolder folder;
+    // 10,000 cases of about 2,500 steps each.
+    const ChildRun many = runSweep(folder.path, {"--m1", "1:2:100", "--k1", "1e4", "--m2", "1", "--k2", "1e4",
+                                                 "--zeta", "0.05", "--dur", "20ms:90ms:100", "--amp", "1", "--csv",
+                                                 "many.csv", "--threads", "2"});
+    ASSERT_EQ(many.status, 0) << many.err;
+    // One case of 20 million steps: a stiff pair under a long pulse.
+    const ChildRun longCase = runSweep(folder.path, {"--m11", "1", "--m12", "0", "--m22", "1", "--k11", "2e6",
+                                                     "--k12", "-1e6", "--k22", "1e6", "--zeta", "0.05", "--dur",
+                                                     "660", "--amp", "1"});
+    ASSERT_EQ(longCase.status, 0) << longCase.err;
+    Table table;
+    ASSERT_TRUE(readTable(longCase.out, table));
+    EXPECT_GT(std::stol(table.rows[0].at("nt")), 20'000'000);
+    EXPECT_EQ(table.rows[0].at("status"), "ok");
+    // The few thousand rows of the window and the threads' stacks, whatever the sweep.
+    EXPECT_LT(many.peakKilobytes, 24 * 1024) << "10,000 cases";
+    EXPECT_LT(longCase.peakKilobytes, 24 * 1024) << "20 million steps";
+    EXPECT_GT(many.peakKilobytes, 0);
+}
+
+}  // namespace
+}  // namespace pexmoor::sweep::testing
