@@ -25,6 +25,7 @@ test: build
 
 bench: build
 	./$(BUILD)/pexmoor_bench
+	./$(BUILD)/pexmoor_sweep_bench
 
 # pexmoor.exe for 64-bit Windows, cross-built with mingw-w64 into build-windows
 windows:
