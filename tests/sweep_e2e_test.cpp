@@ -4,7 +4,9 @@
 // that does not grow with the cases.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -161,8 +163,33 @@ TEST(SweepEndToEnd, AnOutputThatCannotBeWrittenIsFoundBeforeAnyWork)
     EXPECT_TRUE(folder.names().empty());
 }
 
+TEST(SweepEndToEnd, AnInterruptedSweepLeavesNoTableBehind)
+{
+    TempFolder folder;
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        if (chdir(folder.path.c_str()) != 0) _exit(120);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(PEXMOOR_SWEEP_EXE, PEXMOOR_SWEEP_EXE, "--m1", "1:2:300", "--k1", "1e4", "--m2", "1", "--k2", "1e4",
+              "--zeta", "0.05", "--dur", "20ms:90ms:100", "--amp", "1", "--csv", "t.csv", static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    // Well into the 30,000 cases, then stopped as a batch scheduler stops a job.
+    usleep(400000);
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the sweep ended before it was stopped";
+    EXPECT_TRUE(folder.names().empty());
+}
+
 TEST(SweepEndToEnd, MemoryDoesNotGrowWithTheCasesOrTheSteps)
 {
+    if (kUnderSanitizer) GTEST_SKIP() << "a sanitizer's shadow memory is no measure of the sweep's";
     TempFolder folder;
     // 10,000 cases of about 2,500 steps each.
     const ChildRun many = runSweep(folder.path, {"--m1", "1:2:100", "--k1", "1e4", "--m2", "1", "--k2", "1e4",

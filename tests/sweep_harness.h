@@ -11,6 +11,20 @@
 
 namespace pexmoor::sweep::testing {
 
+// Built with a sanitizer, whose shadow memory and slowness a measure of
+// memory or time would count.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kUnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kUnderSanitizer = true;
+#else
+inline constexpr bool kUnderSanitizer = false;
+#endif
+#else
+inline constexpr bool kUnderSanitizer = false;
+#endif
+
 using pexmoor::plot::testing::ChildRun;
 using pexmoor::plot::testing::runChild;
 using pexmoor::plot::testing::runPexmoor;

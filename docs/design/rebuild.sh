@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Rebuilds the README's design study: a 12 kg box on isolators, on a 40 kg
+# chassis on supports of 400,000 N/m, 5 % damping, under a 20 G half-sine:
+# isolator stiffness 20,000 to 200,000 N/m (7 values, log spaced) against
+# pulses of 2, 5, 11, 20 and 50 ms. Runs pexmoor-sweep once and keeps here the
+# design curves and the tables of the box's peak G and the isolator
+# deflection in mm; the whole table goes to results/design/study.csv.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/debian-packages.sh
+need_packages cmake make g++
+
+build=${BUILD:-build-run}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPEXMOOR_TESTS=OFF -DPEXMOOR_BENCH=OFF >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target pexmoor-sweep
+
+here=docs/design
+mkdir -p results/design
+"$build"/pexmoor-sweep --m1 40 --k1 400000 --m2 12 --k2 20000:200000:7:log \
+  --zeta 0.05 --dur 2ms,5ms,11ms,20ms,50ms --amp 20g \
+  --csv results/design/study.csv -o $here/curves.svg --names chassis,box \
+  --title "12 kg box on isolators, on a 40 kg chassis: 20 G half-sine"
+
+# One row per isolator stiffness, one column per pulse: the box's largest
+# |acceleration| in G and the largest |deflection| of the isolators in mm.
+awk -F, '
+  NR == 1 { for (i = 1; i <= NF; ++i) col[$i] = i; next }
+  function magnitude(a, b) { a = a < 0 ? -a : a; b = b < 0 ? -b : b; return a > b ? a : b }
+  {
+    k = $col["k2"]; d = $col["dur"] * 1000
+    if (!(k in seenK)) { seenK[k] = 1; ks[++nk] = k }
+    if (!(d in seenD)) { seenD[d] = 1; ds[++nd] = d }
+    g[k, d] = magnitude($col["acc2_max"], $col["acc2_min"]) / 9.80665
+    mm[k, d] = magnitude($col["defl_max"], $col["defl_min"]) * 1000
+  }
+  function table(title, values, format,   i, j, line) {
+    print title; print ""
+    line = "| k2 (N/m) |"; for (j = 1; j <= nd; ++j) line = line sprintf(" %g ms |", ds[j]); print line
+    line = "|---:|"; for (j = 1; j <= nd; ++j) line = line "---:|"; print line
+    for (i = 1; i <= nk; ++i) {
+      line = sprintf("| %.0f |", ks[i])
+      for (j = 1; j <= nd; ++j) line = line sprintf(format, values[ks[i], ds[j]])
+      print line
+    }
+    print ""
+  }
+  END {
+    table("Peak acceleration of the box (G):", g, " %.1f |")
+    table("Peak deflection of the isolators (mm):", mm, " %.1f |")
+  }' results/design/study.csv >$here/peaks.md
+echo "rebuilt $here: curves.svg, peaks.md (the table: results/design/study.csv)"
