@@ -1,0 +1,82 @@
+#pragma once
+// What the companions' outputs need of the file system and of signals, one
+// function each; the POSIX file implements them. Errors are errno values.
+#include <cstdint>
+#include <string>
+
+namespace pexmoor::companion::platform {
+
+struct FileFacts {
+    bool exists = false;
+    bool regular = false;
+    bool folder = false;
+    std::uint64_t device = 0, inode = 0;
+    unsigned mode = 0;  // permission bits
+    unsigned owner = 0, group = 0;
+};
+
+// The file a path names, symbolic links followed; never opens it, so a FIFO
+// cannot block.
+FileFacts factsOf(const std::string& path);
+
+// The absolute path with every symbolic link resolved as far as the path
+// exists: an output that does not exist yet resolves through its folder.
+std::string resolvedPath(const std::string& path);
+
+// The folder of a resolved path.
+std::string folderOf(const std::string& resolved);
+
+// 0 when the program may write the file (or create files in the folder);
+// the error otherwise. The superuser may write everything.
+int writeAccess(const std::string& path, bool folder);
+
+// 1 or 2 when the file is the one standard output or standard error
+// writes to, -1 otherwise.
+int standardStreamOf(const FileFacts& facts);
+
+// The permission bits a new file gets.
+unsigned newFileMode();
+
+// A file being written: unnamed until it is named, or named from the start
+// where the file system has no unnamed files.
+struct Temporary {
+    int fd = -1;
+    std::string name;  // empty while unnamed
+};
+
+// Creates a temporary file in `folder` for `target` with `mode`; with a name
+// only when it must have one, and then removed if an interrupting signal
+// ends the program. The error, or 0.
+int createTemporary(const std::string& folder, const std::string& target, unsigned mode, Temporary& t);
+
+// Gives an unnamed temporary a fresh name beside `target`.
+int nameTemporary(Temporary& t, const std::string& target);
+
+// Renames the named temporary over `target`.
+int replaceTarget(Temporary& t, const std::string& target);
+
+// Closes and removes whatever is left of a temporary.
+void discardTemporary(Temporary& t);
+
+// The existing file itself, opened for writing (a FIFO, a device, a
+// standard stream's file); the descriptor, or -1 with `error`.
+int openDirect(const std::string& path, int stream, int& error);
+
+// Writes every byte; 0 or the error.
+int writeAll(int fd, const char* bytes, std::size_t size);
+
+int closeFile(int fd);
+
+// Tries to give the file the owner of the file it replaces.
+void keepOwner(int fd, const FileFacts& replaced);
+
+// Holds back SIGINT, SIGTERM and SIGHUP (and the signals that end a program
+// the same way) until released, so that naming and renaming finish.
+void holdSignals();
+void releaseSignals();
+
+// For tests: temporaries named from the start, as on a file system without
+// unnamed files.
+void forceNamedTemporaries(bool named);
+
+}  // namespace pexmoor::companion::platform
