@@ -1,11 +1,13 @@
 // pexmoor-plot: the picture, the peaks and a CSV of a pexmoor run's time histories.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "companion/outputs.h"
+#include "platform/standard_streams.h"
 #include "plot/csv_writer.h"
 #include "plot/options.h"
-#include "plot/output_file.h"
 #include "plot/peak_table.h"
 #include "plot/record.h"
 #include "plot/svg_writer.h"
@@ -13,10 +15,14 @@
 
 namespace {
 
-int fail(const std::string& message)
+using pexmoor::companion::kFailed;
+using pexmoor::companion::kSuccess;
+using pexmoor::companion::kWrongUsage;
+
+int fail(const std::string& message, int status = kFailed)
 {
     std::fprintf(stderr, "pexmoor-plot: %s\n", message.c_str());
-    return 1;
+    return status;
 }
 
 std::string inFolder(const std::string& folder, const char* name)
@@ -28,40 +34,50 @@ std::string inFolder(const std::string& folder, const char* name)
 
 int main(int argc, char** argv)
 {
+    pexmoor::keepStandardStreamsOpen();
     using namespace pexmoor::plot;
     PlotOptions options;
     std::string message;
     if (!parseOptions(argc, argv, options, message)) {
         std::fprintf(stderr, "pexmoor-plot: %s\nTry 'pexmoor-plot --help'.\n", message.c_str());
-        return 2;
+        return kWrongUsage;
     }
     if (options.help) {
         std::fputs(usageText(), stdout);
-        return 0;
+        return kSuccess;
     }
 
-    const Units units = readUnits(inFolder(options.folder, "quelby.out"));
-    // Both outputs are opened first, so that a folder that cannot take them
-    // is known before the pass; they keep their names only once complete.
-    OutputFile picture;
-    CsvWriter csv;
+    // Every output is checked against the inputs and each other before any
+    // work, and all of them take their names together at the end.
+    const std::string displacementPath = inFolder(options.folder, "rel_disp.out");
+    const std::string accelerationPath = inFolder(options.folder, "accel.out");
+    const std::string resultsPath = inFolder(options.folder, "quelby.out");
+    pexmoor::companion::Outputs outputs;
+    for (const std::string& input : {displacementPath, accelerationPath, resultsPath}) outputs.addInput(input);
+    const int picture = outputs.addOutput(options.picture);
     const bool withCsv = !options.csv.empty();
-    if (!picture.create(options.picture, message)) return fail(message);
-    if (withCsv && !csv.create(options.csv, message)) return fail(message);
-    if (withCsv) csv.header(units);
+    const int csvOutput = withCsv ? outputs.addOutput(options.csv) : -1;
+    if (const int status = outputs.check(message); status != kSuccess) return fail(message, status);
+
+    Units units;
+    if (!readUnits(resultsPath, resultsPath, units, message)) return fail(message);
+    if (!outputs.open(message)) return fail(message);
+    std::optional<CsvWriter> csv;
+    if (withCsv) {
+        csv.emplace(outputs, csvOutput);
+        csv->header(units);
+    }
 
     Record record;
-    const RecordFiles files{inFolder(options.folder, "rel_disp.out"), inFolder(options.folder, "accel.out"),
-                            inFolder(options.folder, "rel_disp.out"), inFolder(options.folder, "accel.out")};
-    if (!readRecord(files, kPlotColumns, withCsv ? &csv : nullptr, record, message)) return fail(message);
+    const RecordFiles files{displacementPath, accelerationPath, displacementPath, accelerationPath};
+    if (!readRecord(files, kPlotColumns, withCsv ? &*csv : nullptr, record, message)) return fail(message);
 
-    picture.write(svgPicture(record, units, options.title));
-    if (withCsv && !csv.commit(message)) return fail(message);
-    if (!picture.commit(message)) return fail(message);
+    outputs.write(picture, svgPicture(record, units, options.title));
+    if (!outputs.commit(message)) return fail(message);
 
     std::string report = peakTable(record, units, options.folderShown);
     report += "\nPicture: " + options.picture + "\n";
     if (withCsv) report += "CSV: " + options.csv + "\n";
     std::fputs(report.c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return std::fflush(stdout) == 0 ? kSuccess : kFailed;
 }

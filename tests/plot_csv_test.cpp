@@ -60,9 +60,10 @@ TEST(PlotCsv, EachSpellingAndItsCsvForm)
     };
 
     TempFolder folder;
-    CsvWriter csv;
+    companion::Outputs outputs;
+    CsvWriter csv(outputs, outputs.addOutput(folder / "record.csv"));
     std::string message;
-    ASSERT_TRUE(csv.create(folder / "record.csv", message)) << message;
+    ASSERT_TRUE(outputs.open(message)) << message;
     csv.header(unitsOf(UnitSystem::Metric));
     std::vector<HistoryLine> lines[2];
     std::vector<double> deflections;
@@ -75,7 +76,7 @@ TEST(PlotCsv, EachSpellingAndItsCsvForm)
         lines[0].push_back(d);
         lines[1].push_back(a);
     }
-    ASSERT_TRUE(csv.commit(message)) << message;
+    ASSERT_TRUE(outputs.commit(message)) << message;
 
     const std::string text = testing::readFile(folder / "record.csv");
     std::vector<std::string> rows;
@@ -121,11 +122,12 @@ TEST(PlotCsv, HeaderUnits)
     };
     for (const Case& c : cases) {
         TempFolder folder;
-        CsvWriter csv;
+        companion::Outputs outputs;
+        CsvWriter csv(outputs, outputs.addOutput(folder / "h.csv"));
         std::string message;
-        ASSERT_TRUE(csv.create(folder / "h.csv", message));
+        ASSERT_TRUE(outputs.open(message)) << message;
         csv.header(unitsOf(c.system));
-        ASSERT_TRUE(csv.commit(message));
+        ASSERT_TRUE(outputs.commit(message)) << message;
         EXPECT_EQ(testing::readFile(folder / "h.csv"), c.header);
     }
 }

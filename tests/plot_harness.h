@@ -3,6 +3,7 @@
 // in a new session without a controlling terminal, in a folder of the test's
 // own, with its standard output, standard error, exit status and peak memory.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,45 +45,75 @@ inline long peakResidentKilobytes(pid_t pid, const std::string& program)
     return 0;
 }
 
-// Runs `argv` in `folder` with `input` as standard input, in a new session.
-inline ChildRun runChild(const std::filesystem::path& folder, const std::vector<std::string>& argv,
-                         const std::string& input = "", int timeoutSeconds = 300)
+// How a child starts, beyond its folder and input.
+struct ChildSetup {
+    int closedStream = -1;  // a standard stream the child starts without
+    int user = -1;          // the user and group it runs as (from root), when not -1
+};
+
+// A child started in the background, to be waited for with waitChild.
+struct StartedChild {
+    pid_t pid = -1;
+    std::string base, program;
+};
+
+// Starts `argv` in `folder` with `input` as standard input, in a new session.
+inline StartedChild startChild(const std::filesystem::path& folder, const std::vector<std::string>& argv,
+                               const std::string& input = "", const ChildSetup& setup = {})
 {
     const std::string base = folder.string() + ".child";
     writeFile(base + ".in", input);
     const pid_t child = fork();
     if (child == 0) {
         setsid();
-        if (chdir(folder.c_str()) != 0) _exit(120);
         const int in = open((base + ".in").c_str(), O_RDONLY);
         const int out = open((base + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open((base + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        for (int fd : {in, out, err}) close(fd);
+        if (setup.user >= 0 && (setgroups(0, nullptr) != 0 || setgid(setup.user) != 0 || setuid(setup.user) != 0)) {
+            _exit(122);
+        }
+        if (chdir(folder.c_str()) != 0) _exit(120);
+        if (setup.closedStream >= 0) close(setup.closedStream);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(121);
     }
+    return {child, base, argv[0]};
+}
+
+// Waits for the child (killing it after `timeoutSeconds`) and collects what it wrote.
+inline ChildRun waitChild(const StartedChild& started, int timeoutSeconds = 300)
+{
     ChildRun run;
     int status = 0;
     for (int waited = 0;; waited += 5) {
-        run.peakKilobytes = std::max(run.peakKilobytes, peakResidentKilobytes(child, argv[0]));
-        if (waitpid(child, &status, WNOHANG) == child) break;
+        run.peakKilobytes = std::max(run.peakKilobytes, peakResidentKilobytes(started.pid, started.program));
+        if (waitpid(started.pid, &status, WNOHANG) == started.pid) break;
         if (waited > timeoutSeconds * 1000) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
+            kill(started.pid, SIGKILL);
+            waitpid(started.pid, &status, 0);
             break;
         }
         usleep(5000);
     }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = readFile(base + ".out");
-    run.err = readFile(base + ".err");
-    for (const char* end : {".in", ".out", ".err"}) std::filesystem::remove(base + end);
+    run.out = readFile(started.base + ".out");
+    run.err = readFile(started.base + ".err");
+    for (const char* end : {".in", ".out", ".err"}) std::filesystem::remove(started.base + end);
     return run;
+}
+
+// Runs `argv` in `folder` with `input` as standard input, in a new session.
+inline ChildRun runChild(const std::filesystem::path& folder, const std::vector<std::string>& argv,
+                         const std::string& input = "", int timeoutSeconds = 300, const ChildSetup& setup = {})
+{
+    return waitChild(startChild(folder, argv, input, setup), timeoutSeconds);
 }
 
 // pexmoor on one line of answers; the key wait ends at once without a terminal.
@@ -91,10 +122,11 @@ inline ChildRun runPexmoor(const TempFolder& folder, const std::string& answers)
     return runChild(folder.path, {PEXMOOR_EXE}, answers + "\n");
 }
 
-inline ChildRun runPlot(const std::filesystem::path& folder, std::vector<std::string> args = {})
+inline ChildRun runPlot(const std::filesystem::path& folder, std::vector<std::string> args = {},
+                        const ChildSetup& setup = {}, int timeoutSeconds = 300)
 {
     args.insert(args.begin(), PEXMOOR_PLOT_EXE);
-    return runChild(folder, args);
+    return runChild(folder, args, "", timeoutSeconds, setup);
 }
 
 }  // namespace pexmoor::plot::testing

@@ -33,7 +33,7 @@ void CsvWriter::header(const Units& units)
     const bool known = units.system != UnitSystem::Unknown;
     const std::string d = known ? units.displacement : "unit of the run";
     const std::string a = known ? units.acceleration : "unit of the run";
-    file_.write("time (sec),rel_disp mass 1 (" + d + "),rel_disp mass 2 (" + d + "),spring deflection 2-1 (" + d +
+    outputs_.write(output_, "time (sec),rel_disp mass 1 (" + d + "),rel_disp mass 2 (" + d + "),spring deflection 2-1 (" + d +
                 "),accel mass 1 (" + a + "),accel mass 2 (" + a + ")\r\n");
 }
 
@@ -49,7 +49,7 @@ void CsvWriter::row(const HistoryLine& displacement, double deflection, const Hi
     }
     *at++ = '\r';
     *at++ = '\n';
-    file_.write(std::string_view(text, static_cast<std::size_t>(at - text)));
+    outputs_.write(output_, std::string_view(text, static_cast<std::size_t>(at - text)));
 }
 
 }  // namespace pexmoor::plot

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <string>
 
+#include "companion/outputs.h"
 #include "plot/history_line.h"
-#include "plot/output_file.h"
 #include "plot/units.h"
 
 namespace pexmoor::plot {
@@ -18,16 +18,16 @@ namespace pexmoor::plot {
 // Writes `value` as a CSV number into `out` (at least 32 bytes); returns its length.
 std::size_t formatCsvNumber(char* out, double value);
 
+// Writes the CSV into one of the program's outputs.
 class CsvWriter {
 public:
-    bool create(const std::string& path, std::string& message) { return file_.create(path, message); }
+    CsvWriter(companion::Outputs& outputs, int output) : outputs_(outputs), output_(output) {}
     void header(const Units& units);
     void row(const HistoryLine& displacement, double deflection, const HistoryLine& acceleration);
-    bool commit(std::string& message) { return file_.commit(message); }
-    const std::string& path() const { return file_.path(); }
 
 private:
-    OutputFile file_;
+    companion::Outputs& outputs_;
+    int output_;
 };
 
 }  // namespace pexmoor::plot

@@ -29,6 +29,22 @@ int firstBinaryByte(std::string_view line)
 
 }  // namespace
 
+bool isRegularFile(int fd, const std::string& name, std::string& message)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        message = name + ": cannot be read (" + std::strerror(errno) + ")";
+        return false;
+    }
+    if (S_ISREG(st.st_mode)) return true;
+    const char* what = S_ISDIR(st.st_mode)    ? " but a folder"
+                       : S_ISFIFO(st.st_mode) ? " but a FIFO (a named pipe)"
+                       : S_ISCHR(st.st_mode)  ? " but a device"
+                                              : "";
+    message = name + ": not a file" + what;
+    return false;
+}
+
 std::string placeInFile(const std::string& name, std::int64_t line)
 {
     return name + ", line " + std::to_string(line);
@@ -42,17 +58,15 @@ HistoryReader::~HistoryReader()
 bool HistoryReader::open(const std::string& path, const std::string& name, std::string& message)
 {
     name_ = name;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking, so that a FIFO in a file's place is found, not waited on.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0) {
         message = errno == ENOENT ? name + ": no such file (pexmoor writes it in the folder where it runs)"
                                   : name + ": cannot be read (" + std::strerror(errno) + ")";
         return false;
     }
-    struct stat st {};
-    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        message = name + ": not a file" + (S_ISDIR(st.st_mode) ? " but a folder" : "");
-        return false;
-    }
+    if (!isRegularFile(fd_, name, message)) return false;
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 #ifdef POSIX_FADV_SEQUENTIAL
     posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif

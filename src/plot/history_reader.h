@@ -52,6 +52,10 @@ private:
     char lastLine_[kMaxHistoryLine] = {};  // keeps the text lastTime's field points into
 };
 
+// True when the open file `fd` is a regular file; false with a message that
+// names it and says what it is instead (a folder, a FIFO, a device).
+bool isRegularFile(int fd, const std::string& name, std::string& message);
+
 // "file, line N: what" for messages.
 std::string placeInFile(const std::string& name, std::int64_t line);
 

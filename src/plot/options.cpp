@@ -29,9 +29,11 @@ const char* usageText()
            "      --title TEXT   title of the picture (default: names the folder)\n"
            "  -h, --help         show this text\n"
            "\n"
-           "Files are written whole or not at all. Messages go to standard error. Exit\n"
-           "status: 0 on success, 1 when the files cannot be read or written, 2 on a\n"
-           "usage error.\n";
+           "Files are written whole or not at all, and together: a replaced file keeps its\n"
+           "mode; a FIFO or a device is written in place. No output may be an input or\n"
+           "another output. Messages go to standard error. Exit status: 0 on success, 1\n"
+           "when the files cannot be read or written, 2 on a usage error (an output that\n"
+           "names an input or another output included).\n";
 }
 
 bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::string& message)

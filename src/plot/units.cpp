@@ -1,8 +1,12 @@
 #include "plot/units.h"
 
-#include <cstdio>
-#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string_view>
+
+#include "plot/history_reader.h"
 
 namespace pexmoor::plot {
 
@@ -19,24 +23,36 @@ Units unitsOf(UnitSystem system)
     return {};
 }
 
-Units readUnits(const std::string& resultsPath)
+bool readUnits(const std::string& resultsPath, const std::string& name, Units& units, std::string& message)
 {
-    std::FILE* file = std::fopen(resultsPath.c_str(), "rb");
-    if (!file) return {};
+    units = {};
+    // Without blocking, so that a FIFO in the file's place is found, not waited on.
+    const int fd = open(resultsPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return true;
+    if (!isRegularFile(fd, name, message)) {
+        close(fd);
+        return false;
+    }
     // A results file is a few kilobytes; a longer file is not one.
     char text[1 << 16];
-    const std::size_t size = std::fread(text, 1, sizeof text, file);
-    std::fclose(file);
+    std::size_t size = 0;
+    while (size < sizeof text) {
+        const ssize_t got = read(fd, text + size, sizeof text - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        size += static_cast<std::size_t>(got);
+    }
+    close(fd);
 
     const std::string_view results(text, size);
     constexpr std::string_view kTotal = " Total Modal Mass = ";
     const std::size_t at = results.find(kTotal);
-    if (at == std::string_view::npos) return {};
+    if (at == std::string_view::npos) return true;
     std::string_view line = results.substr(at + kTotal.size());
     line = line.substr(0, line.find('\n'));
-    if (line.find(" lbf sec^2/in ") != std::string_view::npos) return unitsOf(UnitSystem::English);
-    if (line.size() >= 3 && line.substr(line.size() - 3) == "kg\r") return unitsOf(UnitSystem::Metric);
-    return {};
+    if (line.find(" lbf sec^2/in ") != std::string_view::npos) units = unitsOf(UnitSystem::English);
+    if (line.size() >= 3 && line.substr(line.size() - 3) == "kg\r") units = unitsOf(UnitSystem::Metric);
+    return true;
 }
 
 }  // namespace pexmoor::plot

@@ -16,8 +16,9 @@ struct Units {
 
 Units unitsOf(UnitSystem system);
 
-// Reads the results file; Unknown when it is missing, unreadable or has no
-// total modal mass line.
-Units readUnits(const std::string& resultsPath);
+// Reads the results file, shown in messages as `name`: Unknown units when
+// it is missing, unreadable or has no total modal mass line. False with a
+// message when something other than a file (a folder, a FIFO) stands there.
+bool readUnits(const std::string& resultsPath, const std::string& name, Units& units, std::string& message);
 
 }  // namespace pexmoor::plot
