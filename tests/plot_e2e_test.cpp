@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -261,6 +263,112 @@ TEST(PlotEndToEnd, ValuesThatAreNotFinite)
     EXPECT_NE(picture.find("mass 1, mass 2, deflection not finite from 0 sec on"), std::string::npos);
     EXPECT_NE(picture.find("no finite values to draw"), std::string::npos);
     EXPECT_EQ(picture.find("<path"), std::string::npos);
+}
+
+// The CSV's rows split into fields, without the header.
+std::vector<std::vector<std::string>> csvRows(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields(1);
+        for (char c : line) {
+            if (c == ',') fields.emplace_back();
+            else if (c != '\r') fields.back() += c;
+        }
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+TEST(PlotEndToEnd, LargestValuesAreFinite)
+{
+    // pexmoor writes a value just below the largest double as 1.7977e+308,
+    // beyond the doubles: it is the largest double, never an infinity. The
+    // deflection between two such values of opposite sign does overflow.
+    TempFolder folder;
+    const std::string kLargest = "1.7977e+308";
+    std::string displacement, acceleration;
+    for (int i = 0; i < 100; ++i) {
+        const std::string t = exponentForm(i * 0.01, 5);
+        std::string d1 = exponentForm(std::sin(i * 0.1), 4), d2 = exponentForm(0.5, 4);
+        std::string a2 = exponentForm(std::cos(i * 0.1), 4);
+        if (i == 30) d1 = kLargest;
+        if (i == 60 || i == 80) d1 = "-" + kLargest;
+        if (i == 30) d2 = "1.0000e+300";
+        if (i == 80) d2 = kLargest;
+        if (i == 50) a2 = kLargest;
+        if (i == 70) a2 = "-" + kLargest;
+        displacement += historyLine(t, d1, d2);
+        acceleration += historyLine(t, exponentForm(0.25, 4), a2);
+    }
+    writeFile(folder / "rel_disp.out", displacement);
+    writeFile(folder / "accel.out", acceleration);
+    const ChildRun plot = runPlot(folder.path, {"--csv", "record.csv"});
+    ASSERT_EQ(plot.status, 0) << plot.err;
+    const std::vector<std::string> peaks = {kLargest, "3.00000e-001", "-" + kLargest, "6.00000e-001"};
+    EXPECT_EQ(peakWords(plot.out, "rel_disp.out  mass 1"), peaks) << plot.out;
+    EXPECT_EQ(peakWords(plot.out, "accel.out     mass 2"),
+              (std::vector<std::string>{kLargest, "5.00000e-001", "-" + kLargest, "7.00000e-001"}));
+    EXPECT_NE(lineStarting(plot.out, "              spring").find("not finite from 8.00000e-001 sec on"),
+              std::string::npos)
+        << plot.out;
+
+    // Only the overflowing deflection is inf in the CSV.
+    const std::vector<std::vector<std::string>> rows = csvRows(readFile(folder / "record.csv"));
+    ASSERT_EQ(rows.size(), 100u);
+    EXPECT_EQ(rows[30][1], "1.7976931348623157e+308");
+    EXPECT_EQ(rows[70][5], "-1.7976931348623157e+308");
+    char deflection[32];
+    *std::to_chars(deflection, deflection + 31, 1e300 - std::numeric_limits<double>::max()).ptr = '\0';
+    EXPECT_EQ(rows[30][3], deflection);
+    EXPECT_EQ(rows[80][3], "inf");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (std::size_t f = 0; f < rows[i].size(); ++f) {
+            if (i == 80 && f == 3) continue;
+            EXPECT_EQ(rows[i][f].find("inf"), std::string::npos) << "row " << i << " field " << f;
+        }
+    }
+    // Every coordinate of the picture is a number.
+    const std::string svg = readFile(folder / "histories.svg");
+    EXPECT_EQ(svg.find("inf"), std::string::npos);
+    EXPECT_EQ(svg.find("nan"), std::string::npos);
+    EXPECT_NE(svg.find("<path"), std::string::npos);
+}
+
+TEST(PlotEndToEnd, TimesBeyondTheDoublesAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> times;
+        const char* message;  // a part of standard error
+    };
+    const Case cases[] = {
+        {"last time beyond the doubles", {"0.00000e+000", "1.00000e+000", "2.00000e+000", "9.99999e+999"},
+         "rel_disp.out, line 4, column 2: the time lies beyond the largest double"},
+        {"just beyond the largest double", {"0.00000e+000", "1.79770e+308", "1.79770e+308"},
+         "rel_disp.out, line 2, column 2: the time lies beyond the largest double"},
+        {"span beyond the doubles", {"-1.79769e+308", "-1.00000e+308", "0.00000e+000", "1.79769e+308"},
+         "rel_disp.out, line 1: the times from -1.79769e+308 to 1.79769e+308 on the last line span more than the "
+         "largest double"},
+        {"time that decreases", {"0.00000e+000", "2.00000e+000", "1.00000e+000", "3.00000e+000"},
+         "rel_disp.out, line 3: the time 1.00000e+000 is earlier than on the line before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        std::string history;
+        for (const std::string& t : c.times) history += historyLine(t, "1.0000e+000", "-1.0000e+000");
+        writeFile(folder / "rel_disp.out", history);
+        writeFile(folder / "accel.out", history);
+        const ChildRun plot = runPlot(folder.path, {"--csv", "record.csv"});
+        EXPECT_EQ(plot.status, 1);
+        EXPECT_NE(plot.err.find(c.message), std::string::npos) << plot.err;
+        EXPECT_EQ(plot.out, "");
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"accel.out", "rel_disp.out"}));
+    }
 }
 
 TEST(PlotEndToEnd, BadInputEndsWithAMessageAndNoPicture)

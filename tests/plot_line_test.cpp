@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "plot/history_line.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kMax = std::numeric_limits<double>::max();
 
 // Same double, sign bit included; any not-a-number matches a not-a-number of the same sign.
 bool same(double a, double b)
@@ -41,6 +43,8 @@ TEST(PlotHistoryLine, LinesOfRealRunsAndFaults)
         {"indefinite", " 4.00000e-002  \t -1.#INDe+000 \t  -1.#INDe+000 \r", 0.04, -kNaN, -kNaN},
         {"other not-a-numbers", " 5.00000e-002  \t 1.#QNBe+000 \t  -1.#QNBe+000 \r", 0.05, kNaN, -kNaN},
         {"largest time", " 2.14748e+009  \t 9.9999e+099 \t  -1.0000e-099 \r", 2.14748e9, 9.9999e99, -1e-99},
+        {"values beyond the doubles", " 1.00000e+000  \t 1.7977e+308 \t  -1.7977e+308 \r", 1.0, kMax, -kMax},
+        {"time beyond the doubles", " 1.79770e+308  \t 1.0000e+000 \t  1.0000e+000 \r", 0, 0, 0, "the time lies beyond the largest double", 2},
         // The five-decimal spellings are read, and a time that is not finite is refused.
         {"time 1.#INF0", " 1.#INF0e+000  \t 1.0000e+000 \t  1.0000e+000 \r", 0, 0, 0, "the time is not finite", 2},
         {"time -1.#INF0", " -1.#INF0e+000  \t 1.0000e+000 \t  1.0000e+000 \r", 0, 0, 0, "the time is not finite", 2},
@@ -76,7 +80,7 @@ TEST(PlotHistoryLine, LinesOfRealRunsAndFaults)
             EXPECT_TRUE(same(line.mass2.value, c.m2)) << line.mass2.value;
             // The reader's values are those of a correctly rounding reader of the written digits.
             for (const Field* f : {&line.time, &line.mass1, &line.mass2}) {
-                if (f->finite) {
+                if (f->finite && !f->beyond) {
                     EXPECT_TRUE(same(f->value, std::strtod(std::string(f->text).c_str(), nullptr)));
                 }
             }
@@ -103,6 +107,9 @@ TEST(PlotHistoryLine, SpellingsInBothFieldWidths)
         {"-1.#QNANe+000", 5, -kNaN, true},  {"1.#QNANe+000", 4, 0, false},    {"1.#QNBe+000", 5, 0, false},
         {"1.#INFe+000", 5, 0, false},       {"1.#INF0e+000", 4, 0, false},    {"1.#IND0e+000", 5, 0, false},
         {"1.50000e+000", 5, 1.5, true},     {"-5.0000e-005", 4, -5e-5, true},  {"1.0000e-005", 4, 1e-5, true},
+        // Digits beyond the doubles are the largest double of their sign.
+        {"1.7977e+308", 4, kMax, true},     {"-1.7977e+308", 4, -kMax, true},  {"9.9999e+999", 4, kMax, true},
+        {"1.7976e+308", 4, 1.7976e308, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -111,6 +118,8 @@ TEST(PlotHistoryLine, SpellingsInBothFieldWidths)
         if (c.ok) {
             EXPECT_TRUE(same(f.value, c.value)) << f.value;
             EXPECT_EQ(f.finite, std::isfinite(c.value));
+            EXPECT_EQ(f.beyond, std::string_view(c.text).find("e+999") != std::string_view::npos ||
+                                    std::string_view(c.text).find("1.7977e+308") != std::string_view::npos);
         }
     }
 }

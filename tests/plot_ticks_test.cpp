@@ -40,6 +40,8 @@ TEST(PlotTicks, RangesAndLabels)
         {"tiny magnitudes", 1.2e-300, 4.7e-300, 6, true, "1 2 3 4 5", -300, 1e-300, 5e-300},
         {"huge magnitudes", -3e300, 8e300, 6, true, "-4 -2 0 2 4 6 8", 300, -4e300, 8e300},
         {"largest doubles", -1.7e308, 1.7e308, 6, true, "-100 0 100", 306, -1.7e308, 1.7e308},
+        {"zero span at the largest double", 1.7976931348623157e308, 1.7976931348623157e308, 6, true,
+         "160 165 170 175", 306, 1.6e308, 1.7976931348623157e308},
         {"accelerations in G", -31.2, 28.4, 6, true, "-40 -30 -20 -10 0 10 20 30", 0, -40.0, 30.0},
         {"millimetres in metres", -0.0031, 0.0044, 6, true, "-0.004 -0.002 0 0.002 0.004 0.006", 0, -0.004, 0.006},
         {"micrometres in metres", -3.1e-6, 4.4e-6, 6, true, "-4 -2 0 2 4 6", -6, -4e-6, 6e-6},

@@ -69,8 +69,9 @@ Axis chooseTicks(double lo, double hi, int wanted, bool extend)
         const double mid = lo / 2 + hi / 2;
         double half = mid == 0.0 ? 1.0 : std::fabs(mid) * 0.1;
         if (half == 0.0) half = std::fabs(mid);
-        lo = mid - half;
-        hi = mid + half;
+        // Near the largest double the widened axis stops at it.
+        lo = std::max(mid - half, -std::numeric_limits<double>::max());
+        hi = std::min(mid + half, std::numeric_limits<double>::max());
     }
 
     // Halves keep the spans of the largest doubles finite.

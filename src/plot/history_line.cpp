@@ -32,6 +32,7 @@ bool parseSpecial(std::string_view fraction, int decimals, bool negative, Field&
                                             : std::numeric_limits<double>::quiet_NaN();
         out.value = negative ? -magnitude : magnitude;
         out.finite = false;
+        out.beyond = false;
         out.digits = 0;
         out.exponent = 0;
         return true;
@@ -84,6 +85,8 @@ bool parseField(std::string_view text, int decimals, Field& out)
     out.digits = negative ? -digits : digits;
     out.exponent = exponent - decimals;
     out.value = decimalToDouble(out.digits, out.exponent);
+    out.beyond = std::isinf(out.value);
+    if (out.beyond) out.value = negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
     if (negative && digits == 0) out.value = -0.0;
     return true;
 }
@@ -123,6 +126,7 @@ LineFault parseHistoryLine(std::string_view line, HistoryLine& out)
     if (line.substr(at) != " ") return fault("expected one blank and the line end after the value of mass 2", at);
 
     if (!out.time.finite) return fault("the time is not finite", 1);
+    if (out.time.beyond) return fault("the time lies beyond the largest double, 1.79769e+308", 1);
     return {};
 }
 

@@ -19,7 +19,8 @@ namespace pexmoor::plot {
 // A number as written in a history line.
 struct Field {
     double value = 0.0;       // correctly rounded from the written digits
-    bool finite = true;
+    bool finite = true;       // written in digits, not as 1.#INF or another spelling
+    bool beyond = false;      // digits beyond the largest double, read as the largest of their sign
     std::int64_t digits = 0;  // finite: the written digits as one signed integer
     int exponent = 0;         // finite: value = digits * 10^exponent
     std::string_view text;    // the field's own characters
@@ -36,11 +37,15 @@ struct LineFault {
 };
 
 // Parses one line given without its final LF (the CR is still there).
-// The time must be finite: a history without times cannot be drawn.
+// The time must be finite and within the doubles: a history without times
+// cannot be drawn, and pexmoor writes none beyond the largest double.
 LineFault parseHistoryLine(std::string_view line, HistoryLine& out);
 
 // Parses one number field of `decimals` fraction digits (5 for the time,
 // 4 for the values) that fills `text` exactly; false when it does not fit.
+// Digits are finite: pexmoor writes a value just below the largest double
+// as 1.7977e+308, which lies beyond it, so such digits read as the largest
+// double of their sign. Only the special spellings are infinite.
 bool parseField(std::string_view text, int decimals, Field& out);
 
 using pexmoor::decimalToDouble;

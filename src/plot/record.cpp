@@ -1,6 +1,7 @@
 #include "plot/record.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -57,9 +58,12 @@ std::int64_t pow10(int n)
 double springDeflection(const Field& mass1, const Field& mass2)
 {
     // Both values are decimals of five digits; with exponents no further
-    // apart than 13 their difference is one exact 64-bit integer.
+    // apart than 13 their difference is one exact 64-bit integer. Digits
+    // beyond the doubles stand for the largest double, which the difference
+    // then starts from.
     const int apart = mass2.exponent - mass1.exponent;
-    if (mass1.finite && mass2.finite && apart >= -13 && apart <= 13) {
+    const bool digitsStand = mass1.finite && mass2.finite && !mass1.beyond && !mass2.beyond;
+    if (digitsStand && apart >= -13 && apart <= 13) {
         const int exponent = std::min(mass1.exponent, mass2.exponent);
         const std::int64_t difference = mass2.digits * pow10(mass2.exponent - exponent) -
                                         mass1.digits * pow10(mass1.exponent - exponent);
@@ -111,6 +115,12 @@ bool readRecord(const RecordFiles& files, int columns, CsvWriter* csv, Record& r
             record.t1 = endKnown ? last.value : std::numeric_limits<double>::infinity();
             copyText(record.firstTime, d.time.text);
             copyText(record.lastTime, last.text);
+            if (endKnown && !std::isfinite(record.t1 - record.t0)) {
+                message = placeInFile(displacement.name(), n) + ": the times from " + std::string(d.time.text) +
+                          " to " + record.lastTime +
+                          " on the last line span more than the largest double: not a record pexmoor writes";
+                return false;
+            }
             record.columns.reset(columns, record.t0, record.t1);
         } else if (d.time.value < previousTime) {
             message = placeInFile(displacement.name(), n) + ": the time " + std::string(d.time.text) +

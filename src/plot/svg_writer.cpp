@@ -75,16 +75,25 @@ std::string glance(double value, int digits)
     return s;
 }
 
+// Every coordinate is checked before it is written: a point whose place is
+// not a finite number on the page (or far off it) is left out, and a curve
+// breaks there. Values are halved first, so that spans between the largest
+// doubles stay finite.
+bool onPage(std::initializer_list<double> coordinates)
+{
+    return std::all_of(coordinates.begin(), coordinates.end(),
+                       [](double c) { return std::isfinite(c) && std::fabs(c) < 1e6; });
+}
+
 struct Frame {
     PanelBox box;
     Axis time, value;
     double x(double t) const
     {
-        return box.left + (t - time.lo) / (time.hi - time.lo) * (box.right - box.left);
+        return box.left + (t * 0.5 - time.lo * 0.5) / (time.hi * 0.5 - time.lo * 0.5) * (box.right - box.left);
     }
     double y(double v) const
     {
-        // In halves, so that the span of the largest doubles stays finite.
         return box.top + (value.hi * 0.5 - v * 0.5) / (value.hi * 0.5 - value.lo * 0.5) * (box.bottom - box.top);
     }
 };
@@ -108,12 +117,21 @@ void curvePath(Svg& svg, const Frame& f, const Record& record, Curve curve)
     svg.raw(" d=\"");
     for (const std::vector<Point>& run : runs) {
         char command = 'M';
+        int drawn = 0;
         for (const Point& p : run) {
-            svg.add("%c%.1f %.1f", command, f.x(p.time), f.y(p.value));
+            const double x = f.x(p.time), y = f.y(p.value);
+            if (!onPage({x, y})) {
+                if (drawn == 1) svg.raw("h0.01");
+                command = 'M';
+                drawn = 0;
+                continue;
+            }
+            svg.add("%c%.1f %.1f", command, x, y);
             command = 'L';
+            ++drawn;
         }
         // A run of one point still shows: a dot as wide as the stroke.
-        if (run.size() == 1) svg.raw("h0.01");
+        if (drawn == 1) svg.raw("h0.01");
     }
     svg.raw("\"/>\n");
 }
@@ -125,6 +143,7 @@ void peakMark(Svg& svg, const Frame& f, const Record& record, Curve curve, const
     if (!c.anyFinite || c.anyNonFinite) return;
     const Extreme& peak = std::fabs(c.largest.value) >= std::fabs(c.smallest.value) ? c.largest : c.smallest;
     const double x = f.x(peak.at), y = f.y(peak.value);
+    if (!onPage({x, y})) return;
     svg.add("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4.5\" fill=\"white\" stroke=\"%s\" stroke-width=\"1.8\"/>\n", x, y,
             kCurveColour[curve]);
 
@@ -161,10 +180,14 @@ void panel(Svg& svg, const Frame& f, const Record& record, std::initializer_list
     const PanelBox& b = f.box;
     // Grid at the ticks, the zero line, the frame.
     svg.raw("<g stroke=\"#dddddd\" stroke-width=\"0.8\">\n");
-    for (double t : f.time.ticks) svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", f.x(t), b.top, f.x(t), b.bottom);
-    for (double v : f.value.ticks) svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", b.left, f.y(v), b.right, f.y(v));
+    for (double t : f.time.ticks) {
+        if (onPage({f.x(t)})) svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", f.x(t), b.top, f.x(t), b.bottom);
+    }
+    for (double v : f.value.ticks) {
+        if (onPage({f.y(v)})) svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", b.left, f.y(v), b.right, f.y(v));
+    }
     svg.raw("</g>\n");
-    if (f.value.lo < 0.0 && f.value.hi > 0.0) {
+    if (f.value.lo < 0.0 && f.value.hi > 0.0 && onPage({f.y(0.0)})) {
         svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#8c8c8c\" stroke-width=\"1\"/>\n",
                 b.left, f.y(0.0), b.right, f.y(0.0));
     }
@@ -175,6 +198,7 @@ void panel(Svg& svg, const Frame& f, const Record& record, std::initializer_list
     // Tick labels and axis titles.
     svg.add("<g font-size=\"13\" fill=\"#1a1a1a\" text-anchor=\"end\">\n");
     for (std::size_t i = 0; i < f.value.ticks.size(); ++i) {
+        if (!onPage({f.y(f.value.ticks[i])})) continue;
         svg.add("<text x=\"%.1f\" y=\"%.1f\">", b.left - 8, f.y(f.value.ticks[i]) + 4.5);
         svg.raw(f.value.labels[i] + "</text>\n");
     }
@@ -189,6 +213,7 @@ void panel(Svg& svg, const Frame& f, const Record& record, std::initializer_list
     if (timeLabels) {
         svg.raw("<g font-size=\"13\" fill=\"#1a1a1a\" text-anchor=\"middle\">\n");
         for (std::size_t i = 0; i < f.time.ticks.size(); ++i) {
+            if (!onPage({f.x(f.time.ticks[i])})) continue;
             svg.add("<text x=\"%.1f\" y=\"%.1f\">", f.x(f.time.ticks[i]), b.bottom + 20);
             svg.raw(f.time.labels[i] + "</text>\n");
         }
