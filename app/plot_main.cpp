@@ -70,9 +70,11 @@ int main(int argc, char** argv)
 
     Record record;
     const RecordFiles files{displacementPath, accelerationPath, displacementPath, accelerationPath};
-    if (!readRecord(files, kPlotColumns, withCsv ? &*csv : nullptr, record, message)) return fail(message);
+    if (!readRecord(files, kPlotColumns, withCsv ? &*csv : nullptr, record, message, options.until)) {
+        return fail(message);
+    }
 
-    outputs.write(picture, svgPicture(record, units, options.title));
+    outputs.write(picture, svgPicture(record, units, options.title, {options.mass1, options.mass2}));
     if (!outputs.commit(message)) return fail(message);
 
     std::string report = peakTable(record, units, options.folderShown);

@@ -156,10 +156,10 @@ TEST(PlotEndToEnd, RunsOfPexmoorDrawnTabulatedAndExported)
             << plot.out;
         EXPECT_NE(plot.out.find(std::string("Units: ") + c.units), std::string::npos) << plot.out;
         const std::pair<const char*, const Found*> rows[] = {
-            {"rel_disp.out  mass 1", &d.mass[0]},
-            {"rel_disp.out  mass 2", &d.mass[1]},
-            {"accel.out     mass 1", &a.mass[0]},
-            {"accel.out     mass 2", &a.mass[1]},
+            {"rel_disp.out  mass_1", &d.mass[0]},
+            {"rel_disp.out  mass_2", &d.mass[1]},
+            {"accel.out     mass_1", &a.mass[0]},
+            {"accel.out     mass_2", &a.mass[1]},
         };
         for (const auto& [row, found] : rows) {
             EXPECT_EQ(peakWords(plot.out, row), (std::vector<std::string>{found->largestText, found->largestTime,
@@ -172,7 +172,7 @@ TEST(PlotEndToEnd, RunsOfPexmoorDrawnTabulatedAndExported)
             deflectionMax = std::max(deflectionMax, d.values[1][i] - d.values[0][i]);
             deflectionMin = std::min(deflectionMin, d.values[1][i] - d.values[0][i]);
         }
-        const std::vector<std::string> spring = peakWords(plot.out, "              spring 2 minus 1");
+        const std::vector<std::string> spring = peakWords(plot.out, "-             spring_2-1");
         ASSERT_EQ(spring.size(), 4u) << plot.out;
         EXPECT_NEAR(std::strtod(spring[0].c_str(), nullptr), deflectionMax, 6e-5 * std::fabs(deflectionMax));
         EXPECT_NEAR(std::strtod(spring[2].c_str(), nullptr), deflectionMin, 6e-5 * std::fabs(deflectionMin));
@@ -241,12 +241,11 @@ TEST(PlotEndToEnd, ValuesThatAreNotFinite)
     writeFile(folder / "accel.out", acceleration);
     const ChildRun plot = runPlot(folder.path);
     ASSERT_EQ(plot.status, 0) << plot.err;
-    EXPECT_NE(lineStarting(plot.out, "rel_disp.out  mass 2").find("not finite from 5.00000e-001 sec on"),
-              std::string::npos)
-        << plot.out;
-    EXPECT_NE(lineStarting(plot.out, "              spring").find("not finite from 5.00000e-001 sec on"),
-              std::string::npos);
-    EXPECT_EQ(lineStarting(plot.out, "rel_disp.out  mass 1").find("not finite"), std::string::npos);
+    const std::vector<std::string> fromHalfway = {"not_finite_from", "5.00000e-001", "not_finite_from",
+                                                  "5.00000e-001"};
+    EXPECT_EQ(peakWords(plot.out, "rel_disp.out  mass_2"), fromHalfway) << plot.out;
+    EXPECT_EQ(peakWords(plot.out, "-             spring_2-1"), fromHalfway);
+    EXPECT_EQ(lineStarting(plot.out, "rel_disp.out  mass_1").find("not_finite"), std::string::npos);
     EXPECT_NE(plot.out.find("Units: those of the run"), std::string::npos);  // no quelby.out
     const std::string svg = readFile(folder / "histories.svg");
     EXPECT_NE(svg.find("mass 2, deflection not finite from 0.5 sec on"), std::string::npos);
@@ -257,8 +256,8 @@ TEST(PlotEndToEnd, ValuesThatAreNotFinite)
     ASSERT_EQ(runPexmoor(singular, "2 0 0 0 0 0 0 0.05 0.05 1 1").status, 255);
     const ChildRun all = runPlot(singular.path);
     ASSERT_EQ(all.status, 0) << all.err;
-    EXPECT_NE(lineStarting(all.out, "accel.out     mass 1").find("not finite from 0.00000e+000 sec on"),
-              std::string::npos);
+    EXPECT_EQ(peakWords(all.out, "accel.out     mass_1"),
+              (std::vector<std::string>{"not_finite_from", "0.00000e+000", "not_finite_from", "0.00000e+000"}));
     const std::string picture = readFile(singular / "histories.svg");
     EXPECT_NE(picture.find("mass 1, mass 2, deflection not finite from 0 sec on"), std::string::npos);
     EXPECT_NE(picture.find("no finite values to draw"), std::string::npos);
@@ -309,11 +308,11 @@ TEST(PlotEndToEnd, LargestValuesAreFinite)
     const ChildRun plot = runPlot(folder.path, {"--csv", "record.csv"});
     ASSERT_EQ(plot.status, 0) << plot.err;
     const std::vector<std::string> peaks = {kLargest, "3.00000e-001", "-" + kLargest, "6.00000e-001"};
-    EXPECT_EQ(peakWords(plot.out, "rel_disp.out  mass 1"), peaks) << plot.out;
-    EXPECT_EQ(peakWords(plot.out, "accel.out     mass 2"),
+    EXPECT_EQ(peakWords(plot.out, "rel_disp.out  mass_1"), peaks) << plot.out;
+    EXPECT_EQ(peakWords(plot.out, "accel.out     mass_2"),
               (std::vector<std::string>{kLargest, "5.00000e-001", "-" + kLargest, "7.00000e-001"}));
-    EXPECT_NE(lineStarting(plot.out, "              spring").find("not finite from 8.00000e-001 sec on"),
-              std::string::npos)
+    EXPECT_EQ(peakWords(plot.out, "-             spring_2-1"),
+              (std::vector<std::string>{"not_finite_from", "8.00000e-001", "not_finite_from", "8.00000e-001"}))
         << plot.out;
 
     // Only the overflowing deflection is inf in the CSV.
@@ -368,6 +367,145 @@ TEST(PlotEndToEnd, TimesBeyondTheDoublesAreRefused)
         EXPECT_NE(plot.err.find(c.message), std::string::npos) << plot.err;
         EXPECT_EQ(plot.out, "");
         EXPECT_EQ(folder.names(), (std::vector<std::string>{"accel.out", "rel_disp.out"}));
+    }
+}
+
+// The rows of the peak table: from its header to the blank line after it.
+std::vector<std::string> tableRows(const std::string& out)
+{
+    std::vector<std::string> rows;
+    std::istringstream in(out);
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("file ", 0) == 0) inside = true;
+        if (inside && line.empty()) break;
+        if (inside) rows.push_back(line);
+    }
+    return rows;
+}
+
+TEST(PlotEndToEnd, PeakTableRowsHaveTheSameFields)
+{
+    // A script that splits the table on blanks finds the same seven columns
+    // in every row, whatever the values.
+    TempFolder finite, singular, halfway;
+    ASSERT_EQ(runPexmoor(finite, kMetric).status, 255);
+    ASSERT_EQ(runPexmoor(singular, "2 0 0 0 0 0 0 0.05 0.05 1 1").status, 255);
+    std::string history;
+    for (int i = 0; i < 10; ++i) {
+        history += historyLine(exponentForm(i * 0.1, 5), exponentForm(i * 0.5, 4), i < 5 ? "2.5000e-001" : "1.#INFe+000");
+    }
+    writeFile(halfway / "rel_disp.out", history);
+    writeFile(halfway / "accel.out", history);
+    for (const TempFolder* folder : {&finite, &singular, &halfway}) {
+        SCOPED_TRACE(folder->path);
+        const ChildRun plot = runPlot(folder->path);
+        ASSERT_EQ(plot.status, 0) << plot.err;
+        const std::vector<std::string> rows = tableRows(plot.out);
+        ASSERT_EQ(rows.size(), 6u) << plot.out;
+        EXPECT_EQ(words(rows[0]), (std::vector<std::string>{"file", "quantity", "unit", "largest", "largest_time",
+                                                            "smallest", "smallest_time"}));
+        for (const std::string& row : rows) EXPECT_EQ(words(row).size(), 7u) << row;
+    }
+}
+
+// A record of 20 seconds: a sine of amplitude 1 for the first 10 seconds,
+// then of amplitude 100.
+void writeGrowingRecord(const TempFolder& folder)
+{
+    std::string history;
+    for (int i = 0; i <= 2000; ++i) {
+        const double t = i * 0.01;
+        const double v = (i <= 1000 ? 1.0 : 100.0) * std::sin(2 * M_PI * t);
+        history += historyLine(exponentForm(t, 5), exponentForm(v, 4), exponentForm(0.5 * v, 4));
+    }
+    writeFile(folder / "rel_disp.out", history);
+    writeFile(folder / "accel.out", history);
+}
+
+// Pixel columns in a horizontal part (from `from` to `to`, fractions of the
+// width) of the displacement panel where mass 1 shows in the top fifth.
+int columnsNearTheTop(const Image& image, double from, double to)
+{
+    const PanelBox& b = kDisplacementPanel;
+    const PanelBox part{b.left + from * (b.right - b.left), b.top - 4, b.left + to * (b.right - b.left),
+                        b.top + 0.2 * (b.bottom - b.top)};
+    return columnsShowing(image, part, kCurveColour[kDisplacement1]);
+}
+
+TEST(PlotEndToEnd, UntilDrawsOnlyThatWindow)
+{
+    ASSERT_TRUE(onPath("rsvg-convert")) << "rsvg-convert is missing: apt-get install librsvg2-bin";
+    TempFolder folder;
+    writeGrowingRecord(folder);
+    const ChildRun whole = runPlot(folder.path, {"-o", "whole.svg", "--csv", "whole.csv", "--title", "t"});
+    const ChildRun window =
+        runPlot(folder.path, {"-o", "window.svg", "--csv", "window.csv", "--title", "t", "--until", "10"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    ASSERT_EQ(window.status, 0) << window.err;
+    // The table and the CSV hold the whole record either way.
+    EXPECT_EQ(tableRows(window.out), tableRows(whole.out));
+    EXPECT_EQ(peakWords(window.out, "rel_disp.out  mass_1")[0], "1.0000e+002");
+    EXPECT_EQ(readFile(folder / "window.csv"), readFile(folder / "whole.csv"));
+
+    std::map<std::string, Image> images;
+    for (const char* name : {"whole", "window"}) {
+        const std::string svg = (folder / (std::string(name) + ".svg")).string();
+        const std::string png = (folder / (std::string(name) + ".png")).string();
+        ASSERT_EQ(std::system(("rsvg-convert -w 2376 -o " + png + " " + svg).c_str()), 0);
+        std::string why;
+        ASSERT_TRUE(decodePng(readFile(png), images[name], why)) << why;
+    }
+    // The first ten seconds fill the axis at their own scale, from the left
+    // edge to the right; in the whole record they stay near the zero line.
+    EXPECT_GT(columnsNearTheTop(images["window"], 0.0, 0.25), 20);
+    EXPECT_GT(columnsNearTheTop(images["window"], 0.75, 1.0), 20);
+    EXPECT_EQ(columnsNearTheTop(images["whole"], 0.0, 0.25), 0);
+    const std::string svg = readFile(folder / "window.svg");
+    EXPECT_NE(svg.find("; shown up to 10 sec"), std::string::npos);
+    EXPECT_EQ(svg.find(">20</text>"), std::string::npos);
+    EXPECT_EQ(readFile(folder / "whole.svg").find("shown up to"), std::string::npos);
+    // The peaks marked are those of the window.
+    EXPECT_EQ(svg.find(" peak 100 "), std::string::npos);
+    EXPECT_NE(readFile(folder / "whole.svg").find(">mass 1 peak 100 at "), std::string::npos);
+}
+
+TEST(PlotEndToEnd, NamesOfTheMasses)
+{
+    ASSERT_TRUE(onPath("rsvg-convert")) << "rsvg-convert is missing: apt-get install librsvg2-bin";
+    ASSERT_TRUE(onPath("xmllint")) << "xmllint is missing: apt-get install libxml2-utils";
+    TempFolder folder;
+    ASSERT_EQ(runPexmoor(folder, kMetric).status, 255);
+    const ChildRun plain = runPlot(folder.path, {"-o", "plain.svg"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    struct Case {
+        const char* names;
+        std::vector<std::string> texts;  // in the picture
+    };
+    const Case cases[] = {
+        {"chassis,box",
+         {">chassis</text>", ">box</text>", ">spring deflection, box \u2212 chassis</text>", ">chassis peak ",
+          ">box peak ", ">deflection peak "}},
+        {"<shelf>,box & lid", {">&lt;shelf&gt;</text>", ">box &amp; lid</text>", ">&lt;shelf&gt; peak "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names);
+        const ChildRun plot = runPlot(folder.path, {"-o", "named.svg", "--names", c.names});
+        ASSERT_EQ(plot.status, 0) << plot.err;
+        // The table keeps its own names.
+        EXPECT_EQ(tableRows(plot.out), tableRows(plain.out));
+        const std::string svg = readFile(folder / "named.svg");
+        for (const std::string& text : c.texts) EXPECT_NE(svg.find(text), std::string::npos) << text;
+        EXPECT_EQ(svg.find("mass 1"), std::string::npos);
+        EXPECT_EQ(svg.find("mass 2"), std::string::npos);
+        const std::string path = (folder / "named.svg").string();
+        EXPECT_EQ(std::system(("xmllint --noout " + path).c_str()), 0);
+        const std::string png = (folder / "named.png").string();
+        ASSERT_EQ(std::system(("rsvg-convert -w 1188 -o " + png + " " + path).c_str()), 0);
+        Image image;
+        std::string why;
+        ASSERT_TRUE(decodePng(readFile(png), image, why)) << why;
+        EXPECT_GT(columnsShowing(image, kDisplacementPanel, kCurveColour[kDisplacement1]), 300);
     }
 }
 
@@ -494,6 +632,12 @@ TEST(PlotEndToEnd, CommandLine)
         {"folder that does not exist", {"no-such-folder"}, 1, "", "no-such-folder/histories.svg: cannot be written"},
         {"picture named after a folder", {".", "-o", "pictures"}, 1, "", "pictures: is a folder, not a file name"},
         {"csv in a folder that does not exist", {".", "--csv=none/x.csv"}, 1, "", "none/x.csv: cannot be written"},
+        {"until without a number", {"--until", "soon"}, 2, "", "--until needs a time in seconds above 0, not 'soon'"},
+        {"until zero", {"--until=0"}, 2, "", "--until needs a time in seconds above 0, not '0'"},
+        {"until without end", {"--until", "inf"}, 2, "", "--until needs a time in seconds above 0, not 'inf'"},
+        {"one name", {"--names", "chassis"}, 2, "", "--names needs two names separated by a comma"},
+        {"three names", {"--names", "a,b,c"}, 2, "", "--names needs two names separated by a comma"},
+        {"second name empty", {"--names=chassis,"}, 2, "", "--names needs two names separated by a comma"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

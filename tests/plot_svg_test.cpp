@@ -20,7 +20,7 @@ Record threeLines(double t0, double t1, double value)
     Record r;
     r.lines = 3;
     r.t0 = t0;
-    r.t1 = t1;
+    r.t1 = r.shownUntil = t1;
     r.columns.reset(kPlotColumns, t0, t1);
     const double middle = t0 * 0.5 + t1 * 0.5;
     for (int c = 0; c < kCurveCount; ++c) {
@@ -28,7 +28,7 @@ Record threeLines(double t0, double t1, double value)
         for (const auto& [t, v] : {std::pair{t0, 0.0}, std::pair{middle, value}, std::pair{t1, 0.0}}) {
             r.columns.add(r.columns.columnOf(t), curve, v);
         }
-        CurveSummary& s = r.curves[c];
+        CurveSummary& s = r.shown[c];
         s.anyFinite = true;
         s.largest.value = value > 0 ? value : 0.0;
         s.largest.at = value > 0 ? middle : t0;

@@ -1,13 +1,17 @@
 #include "plot/options.h"
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace pexmoor::plot {
 
 const char* usageText()
 {
-    return "Usage: pexmoor-plot [FOLDER] [-o FILE] [--csv FILE] [--title TEXT]\n"
+    return "Usage: pexmoor-plot [FOLDER] [-o FILE] [--csv FILE] [--title TEXT] [--until T]\n"
+           "                    [--names A,B]\n"
            "\n"
            "Draws the time histories of a pexmoor run and prints their peaks.\n"
            "\n"
@@ -20,14 +24,25 @@ const char* usageText()
            "\n"
            "Prints on standard output the number of lines, the time step and, for each\n"
            "file and mass and for the spring deflection, the largest and the smallest\n"
-           "value with their times.\n"
+           "value with their times, of the whole record: one row each, in the same\n"
+           "number of blank-separated fields.\n"
+
            "\n"
            "  -o, --output FILE  write the picture to FILE instead of FOLDER/histories.svg\n"
            "      --csv FILE     also write the record to FILE as CSV: time, both\n"
            "                     displacements, the spring deflection, both accelerations;\n"
            "                     non-finite values as inf, -inf and nan\n"
            "      --title TEXT   title of the picture (default: names the folder)\n"
+           "      --until T      the picture shows the record up to T seconds only, where a\n"
+           "                     short pulse would sit in the first pixels (the table and\n"
+           "                     the CSV hold the whole record)\n"
+           "      --names A,B    names of mass 1 and mass 2 in the picture, as in\n"
+           "                     --names chassis,box\n"
            "  -h, --help         show this text\n"
+           "\n"
+           "Examples:\n"
+           "  pexmoor-plot results --csv results/record.csv\n"
+           "  pexmoor-plot --until 0.05 --names chassis,box -o first-50ms.svg\n"
            "\n"
            "Files are written whole or not at all, and together: a replaced file keeps its\n"
            "mode; a FIFO or a device is written in place. No output may be an input or\n"
@@ -35,6 +50,31 @@ const char* usageText()
            "when the files cannot be read or written, 2 on a usage error (an output that\n"
            "names an input or another output included).\n";
 }
+
+namespace {
+
+bool readUntil(const std::string& text, double& until)
+{
+    double value = 0.0;
+    const std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(value) || !(value > 0.0)) {
+        return false;
+    }
+    until = value;
+    return true;
+}
+
+bool readNames(const std::string& text, std::string& first, std::string& second)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) return false;
+    if (comma == 0 || comma + 1 == text.size()) return false;
+    first = text.substr(0, comma);
+    second = text.substr(comma + 1);
+    return true;
+}
+
+}  // namespace
 
 bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::string& message)
 {
@@ -78,6 +118,14 @@ bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::
             if (options.csv.empty()) message = "the CSV file name is empty";
         } else if (takes("", "--title", options.title)) {
             titleGiven = true;
+        } else if (std::string text; takes("", "--until", text)) {
+            if (!readUntil(text, options.until)) {
+                message = "--until needs a time in seconds above 0, not '" + text + "'";
+            }
+        } else if (std::string text; takes("", "--names", text)) {
+            if (!readNames(text, options.mass1, options.mass2)) {
+                message = "--names needs two names separated by a comma, as chassis,box, not '" + text + "'";
+            }
         } else if (message.empty()) {
             message = "unknown option " + std::string(arg);
         }

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of pexmoor-plot:
-//   pexmoor-plot [FOLDER] [-o FILE] [--csv FILE] [--title TEXT]
+//   pexmoor-plot [FOLDER] [-o FILE] [--csv FILE] [--title TEXT] [--until T] [--names A,B]
+#include <limits>
 #include <string>
 
 namespace pexmoor::plot {
@@ -11,6 +12,8 @@ struct PlotOptions {
     std::string csv;           // the CSV file; none when empty
     std::string title;         // the picture's title; names the folder by default
     std::string folderShown;   // the folder as given, the working folder by its absolute name
+    double until = std::numeric_limits<double>::infinity();  // the picture's last time, in seconds
+    std::string mass1 = "mass 1", mass2 = "mass 2";          // the masses' names in the picture
     bool help = false;
 };
 

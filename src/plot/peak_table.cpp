@@ -14,13 +14,16 @@ struct Row {
     const char* quantity;
     bool displacement;
 };
+// Names without blanks and a "-" where a row has no file, so that every row
+// splits on blanks into the same seven fields.
 constexpr Row kRows[] = {
-    {kDisplacement1, "rel_disp.out", "mass 1", true},
-    {kDisplacement2, "rel_disp.out", "mass 2", true},
-    {kDeflection, "", "spring 2 minus 1", true},
-    {kAcceleration1, "accel.out", "mass 1", false},
-    {kAcceleration2, "accel.out", "mass 2", false},
+    {kDisplacement1, "rel_disp.out", "mass_1", true},
+    {kDisplacement2, "rel_disp.out", "mass_2", true},
+    {kDeflection, "-", "spring_2-1", true},
+    {kAcceleration1, "accel.out", "mass_1", false},
+    {kAcceleration2, "accel.out", "mass_2", false},
 };
+constexpr const char* kRowFormat = "%-14s%-12s%-9s%-17s%-15s%-17s%s";
 
 // The deflection is no file's own: it gets the files' form, %10.4e.
 std::string valueText(const Extreme& e)
@@ -61,18 +64,17 @@ std::string peakTable(const Record& record, const Units& units, const std::strin
                           units.system == UnitSystem::English ? "English" : "metric")
                    : std::string("Units: those of the run (in or m, G or m/sec^2): quelby.out not readable\n");
     table += "\n";
-    table += line("%-14s%-18s%-9s%-13s%-15s%-13s%s", "", "", "", "largest", "", "smallest", "");
-    table += line("%-14s%-18s%-9s%-13s%-15s%-13s%s", "file", "quantity", "unit", "value", "time (sec)", "value",
-                  "time (sec)");
+    table += line(kRowFormat, "file", "quantity", "unit", "largest", "largest_time", "smallest", "smallest_time");
     for (const Row& row : kRows) {
         const CurveSummary& c = record.curves[row.curve];
         const char* unit = !known ? "run's" : row.displacement ? units.displacement : units.acceleration;
         if (c.anyNonFinite) {
-            table += line("%-14s%-18s%-9snot finite from %s sec on", row.file, row.quantity, unit, c.nonFiniteFrom);
+            // Both extremes are undefined from that time on.
+            table += line(kRowFormat, row.file, row.quantity, unit, "not_finite_from", c.nonFiniteFrom,
+                          "not_finite_from", c.nonFiniteFrom);
         } else {
-            table += line("%-14s%-18s%-9s%-13s%-15s%-13s%s", row.file, row.quantity, unit,
-                          valueText(c.largest).c_str(), c.largest.time, valueText(c.smallest).c_str(),
-                          c.smallest.time);
+            table += line(kRowFormat, row.file, row.quantity, unit, valueText(c.largest).c_str(), c.largest.time,
+                          valueText(c.smallest).c_str(), c.smallest.time);
         }
     }
     return table;

@@ -72,7 +72,8 @@ double springDeflection(const Field& mass1, const Field& mass2)
     return mass2.value - mass1.value;
 }
 
-bool readRecord(const RecordFiles& files, int columns, CsvWriter* csv, Record& record, std::string& message)
+bool readRecord(const RecordFiles& files, int columns, CsvWriter* csv, Record& record, std::string& message,
+                double until)
 {
     HistoryReader displacement, acceleration;
     if (!displacement.open(files.displacementPath, files.displacementName, message)) return false;
@@ -121,7 +122,9 @@ bool readRecord(const RecordFiles& files, int columns, CsvWriter* csv, Record& r
                           " on the last line span more than the largest double: not a record pexmoor writes";
                 return false;
             }
-            record.columns.reset(columns, record.t0, record.t1);
+            record.shownUntil = std::max(record.t0, std::min(record.t1, until));
+            record.windowed = record.shownUntil < record.t1;
+            record.columns.reset(columns, record.t0, record.shownUntil);
         } else if (d.time.value < previousTime) {
             message = placeInFile(displacement.name(), n) + ": the time " + std::string(d.time.text) +
                       " is earlier than on the line before: the lines are out of order";
@@ -144,19 +147,26 @@ bool readRecord(const RecordFiles& files, int columns, CsvWriter* csv, Record& r
         previousTime = d.time.value;
 
         const double deflection = springDeflection(d.mass1, d.mass2);
-        const int column = record.columns.columnOf(d.time.value);
-        record.columns.add(column, kDisplacement1, d.mass1.value);
-        record.columns.add(column, kDisplacement2, d.mass2.value);
-        record.columns.add(column, kDeflection, deflection);
-        record.columns.add(column, kAcceleration1, a.mass1.value);
-        record.columns.add(column, kAcceleration2, a.mass2.value);
-        keepExtremes(record.curves[kDisplacement1], &d.mass1, d.mass1.value, d.time);
-        keepExtremes(record.curves[kDisplacement2], &d.mass2, d.mass2.value, d.time);
-        keepExtremes(record.curves[kDeflection], nullptr, deflection, d.time);
-        keepExtremes(record.curves[kAcceleration1], &a.mass1, a.mass1.value, d.time);
-        keepExtremes(record.curves[kAcceleration2], &a.mass2, a.mass2.value, d.time);
+        const bool inPicture = !record.windowed || d.time.value <= record.shownUntil;
+        if (inPicture) {
+            const int column = record.columns.columnOf(d.time.value);
+            record.columns.add(column, kDisplacement1, d.mass1.value);
+            record.columns.add(column, kDisplacement2, d.mass2.value);
+            record.columns.add(column, kDeflection, deflection);
+            record.columns.add(column, kAcceleration1, a.mass1.value);
+            record.columns.add(column, kAcceleration2, a.mass2.value);
+        }
+        for (CurveSummary* summary : {record.curves, record.windowed && inPicture ? record.shown : nullptr}) {
+            if (summary == nullptr) continue;
+            keepExtremes(summary[kDisplacement1], &d.mass1, d.mass1.value, d.time);
+            keepExtremes(summary[kDisplacement2], &d.mass2, d.mass2.value, d.time);
+            keepExtremes(summary[kDeflection], nullptr, deflection, d.time);
+            keepExtremes(summary[kAcceleration1], &a.mass1, a.mass1.value, d.time);
+            keepExtremes(summary[kAcceleration2], &a.mass2, a.mass2.value, d.time);
+        }
         if (csv) csv->row(d, deflection, a);
     }
+    if (!record.windowed) std::copy(std::begin(record.curves), std::end(record.curves), std::begin(record.shown));
     record.lines = displacement.lineNumber();
     if (record.lines == 0) {
         message = displacement.name() + " and " + acceleration.name() +

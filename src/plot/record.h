@@ -4,6 +4,7 @@
 // of every curve kept with their times in the files' own digits, and the
 // CSV written as the lines go by. Memory does not depend on the record.
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "plot/column_reduction.h"
@@ -34,7 +35,12 @@ struct Record {
     char firstTime[16] = {}, lastTime[16] = {};
     char timeStep[16] = {};  // the second line's time less the first's; empty for one line
     double t0 = 0.0, t1 = 0.0;
-    CurveSummary curves[kCurveCount];
+    CurveSummary curves[kCurveCount];  // the whole record, for the table
+    // The picture may show the first part of the record only: its time axis
+    // ends at shownUntil, and its curves, peaks and notes are those of that part.
+    double shownUntil = 0.0;
+    bool windowed = false;  // the picture shows less than the whole record
+    CurveSummary shown[kCurveCount];
     ColumnReduction columns;
 };
 
@@ -47,9 +53,11 @@ struct RecordFiles {
 // from the written digits and rounded once.
 double springDeflection(const Field& mass1, const Field& mass2);
 
-// Reads both files into `record` with `columns` pixel columns, writing each
-// line to `csv` when it is given. False with a message naming the file and
-// the line at the first fault.
-bool readRecord(const RecordFiles& files, int columns, CsvWriter* csv, Record& record, std::string& message);
+// Reads both files into `record` with `columns` pixel columns for the
+// picture, which shows the times up to `until`, writing each line to `csv`
+// when it is given. False with a message naming the file and the line at the
+// first fault.
+bool readRecord(const RecordFiles& files, int columns, CsvWriter* csv, Record& record, std::string& message,
+                double until = std::numeric_limits<double>::infinity());
 
 }  // namespace pexmoor::plot

@@ -26,15 +26,26 @@ constexpr const char* kFont = "DejaVu Sans, Verdana, Arial, Helvetica, sans-seri
 struct CurveStyle {
     double width;
     const char* dash;  // nullptr: solid
-    const char* name;
 };
 constexpr CurveStyle kStyle[kCurveCount] = {
-    {2.8, nullptr, "mass 1"},
-    {1.3, nullptr, "mass 2"},
-    {1.3, "7 4", "spring deflection, mass 2 \u2212 mass 1"},
-    {2.8, nullptr, "mass 1"},
-    {1.3, nullptr, "mass 2"},
+    {2.8, nullptr}, {1.3, nullptr}, {1.3, "7 4"}, {2.8, nullptr}, {1.3, nullptr},
 };
+
+// What the legend calls each curve, and the short name of its peak and notes.
+struct Labels {
+    std::string legend[kCurveCount];
+    std::string name[kCurveCount];
+};
+
+Labels labelsFor(const MassNames& masses)
+{
+    Labels l;
+    for (Curve c : {kDisplacement1, kAcceleration1}) l.legend[c] = l.name[c] = masses.first;
+    for (Curve c : {kDisplacement2, kAcceleration2}) l.legend[c] = l.name[c] = masses.second;
+    l.legend[kDeflection] = "spring deflection, " + masses.second + " \u2212 " + masses.first;
+    l.name[kDeflection] = "deflection";
+    return l;
+}
 
 class Svg {
 public:
@@ -136,10 +147,10 @@ void curvePath(Svg& svg, const Frame& f, const Record& record, Curve curve)
     svg.raw("\"/>\n");
 }
 
-void peakMark(Svg& svg, const Frame& f, const Record& record, Curve curve, const char* unit,
+void peakMark(Svg& svg, const Frame& f, const Record& record, const Labels& labels, Curve curve, const char* unit,
               std::vector<Label>& placed)
 {
-    const CurveSummary& c = record.curves[curve];
+    const CurveSummary& c = record.shown[curve];
     if (!c.anyFinite || c.anyNonFinite) return;
     const Extreme& peak = std::fabs(c.largest.value) >= std::fabs(c.smallest.value) ? c.largest : c.smallest;
     const double x = f.x(peak.at), y = f.y(peak.value);
@@ -147,7 +158,7 @@ void peakMark(Svg& svg, const Frame& f, const Record& record, Curve curve, const
     svg.add("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4.5\" fill=\"white\" stroke=\"%s\" stroke-width=\"1.8\"/>\n", x, y,
             kCurveColour[curve]);
 
-    const std::string text = std::string(curve == kDeflection ? "deflection" : kStyle[curve].name) + " peak " + glance(peak.value, 5) + (unit[0] ? " " : "") + unit + " at " +
+    const std::string text = labels.name[curve] + " peak " + glance(peak.value, 5) + (unit[0] ? " " : "") + unit + " at " +
                              glance(peak.at, 6) + " sec";
     constexpr double kSize = 12.0;
     const double width = textWidth(text, kSize);
@@ -174,7 +185,7 @@ void peakMark(Svg& svg, const Frame& f, const Record& record, Curve curve, const
     svg.raw(xmlText(text) + "</text>\n");
 }
 
-void panel(Svg& svg, const Frame& f, const Record& record, std::initializer_list<Curve> curves,
+void panel(Svg& svg, const Frame& f, const Record& record, const Labels& labels, std::initializer_list<Curve> curves,
            const std::string& quantity, const char* unit, bool timeLabels, int id)
 {
     const PanelBox& b = f.box;
@@ -232,7 +243,7 @@ void panel(Svg& svg, const Frame& f, const Record& record, std::initializer_list
     for (Curve c : curves) curvePath(svg, f, record, c);
     svg.raw("</g>\n");
     std::vector<Label> placed;
-    for (Curve c : curves) peakMark(svg, f, record, c, unit, placed);
+    for (Curve c : curves) peakMark(svg, f, record, labels, c, unit, placed);
 
     // Legend above the panel, notes of values that are not finite beside it.
     double x = b.left;
@@ -245,13 +256,13 @@ void panel(Svg& svg, const Frame& f, const Record& record, std::initializer_list
                 x, y - 4.5, x + 30, y - 4.5, kCurveColour[c], kStyle[c].width, kStyle[c].dash ? " stroke-dasharray=\"" : "",
                 kStyle[c].dash ? kStyle[c].dash : "", kStyle[c].dash ? "\"" : "");
         svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" fill=\"#1a1a1a\">", x + 36, y);
-        svg.raw(std::string(kStyle[c].name) + "</text>\n");
-        x += 36 + textWidth(kStyle[c].name, 13) + 28;
-        const CurveSummary& s = record.curves[c];
+        svg.raw(xmlText(labels.legend[c]) + "</text>\n");
+        x += 36 + textWidth(labels.legend[c], 13) + 28;
+        const CurveSummary& s = record.shown[c];
         anyFinite = anyFinite || s.anyFinite;
         if (s.anyNonFinite) {
             const std::string from = glance(s.nonFiniteFromTime, 6);
-            const std::string name = c == kDeflection ? "deflection" : kStyle[c].name;
+            const std::string& name = labels.name[c];
             auto same = std::find_if(notFinite.begin(), notFinite.end(), [&](const auto& n) { return n.first == from; });
             if (same == notFinite.end()) notFinite.emplace_back(from, name);
             else same->second += ", " + name;
@@ -279,7 +290,7 @@ Axis valueAxis(const Record& record, std::initializer_list<Curve> curves)
     double lo = 0.0, hi = 0.0;
     bool any = false;
     for (Curve c : curves) {
-        const CurveSummary& s = record.curves[c];
+        const CurveSummary& s = record.shown[c];
         if (!s.anyFinite) continue;
         lo = any ? std::min(lo, s.smallest.value) : s.smallest.value;
         hi = any ? std::max(hi, s.largest.value) : s.largest.value;
@@ -291,8 +302,9 @@ Axis valueAxis(const Record& record, std::initializer_list<Curve> curves)
 
 }  // namespace
 
-std::string svgPicture(const Record& record, const Units& units, const std::string& title)
+std::string svgPicture(const Record& record, const Units& units, const std::string& title, const MassNames& masses)
 {
+    const Labels labels = labelsFor(masses);
     Svg svg;
     svg.text().reserve(1 << 19);
     svg.add("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -310,9 +322,10 @@ std::string svgPicture(const Record& record, const Units& units, const std::stri
     facts += known ? (units.system == UnitSystem::English ? ", English units" : ", metric units")
                    : ", units those of the run (quelby.out not readable)";
     facts += "; relative displacement from rel_disp.out, acceleration from accel.out";
+    if (record.windowed) facts += "; shown up to " + glance(record.shownUntil, 6) + " sec";
     svg.raw("<text x=\"36\" y=\"66\" font-size=\"14\" fill=\"#1a1a1a\">" + xmlText(facts) + "</text>\n");
 
-    Frame displacement{kDisplacementPanel, chooseTicks(record.t0, record.t1, 10, false), {}};
+    Frame displacement{kDisplacementPanel, chooseTicks(record.t0, record.shownUntil, 10, false), {}};
     Frame acceleration = displacement;
     acceleration.box = kAccelerationPanel;
     displacement.value = valueAxis(record, {kDisplacement1, kDisplacement2, kDeflection});
@@ -320,9 +333,9 @@ std::string svgPicture(const Record& record, const Units& units, const std::stri
 
     const char* dUnit = !known ? "" : units.system == UnitSystem::English ? "in" : "m";
     const char* aUnit = !known ? "" : units.system == UnitSystem::English ? "G" : "m/sec\u00b2";
-    panel(svg, displacement, record, {kDisplacement1, kDisplacement2, kDeflection}, "relative displacement", dUnit,
+    panel(svg, displacement, record, labels, {kDisplacement1, kDisplacement2, kDeflection}, "relative displacement", dUnit,
           false, 1);
-    panel(svg, acceleration, record, {kAcceleration1, kAcceleration2}, "acceleration", aUnit, true, 2);
+    panel(svg, acceleration, record, labels, {kAcceleration1, kAcceleration2}, "acceleration", aUnit, true, 2);
     svg.raw("</svg>\n");
     return std::move(svg.text());
 }

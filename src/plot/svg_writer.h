@@ -30,6 +30,13 @@ inline constexpr int kPlotColumns = 1040;
 // apart in greyscale and where they coincide; the deflection dashed.
 inline constexpr const char* kCurveColour[kCurveCount] = {"#0072B2", "#E69F00", "#009E73", "#0072B2", "#E69F00"};
 
-std::string svgPicture(const Record& record, const Units& units, const std::string& title);
+// The names of the masses in the legend, the peak labels and the notes.
+struct MassNames {
+    std::string first = "mass 1", second = "mass 2";
+};
+
+// The picture of the part of the record that `record.shown` holds.
+std::string svgPicture(const Record& record, const Units& units, const std::string& title,
+                       const MassNames& masses = {});
 
 }  // namespace pexmoor::plot
