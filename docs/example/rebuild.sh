@@ -9,16 +9,20 @@ cd "$(dirname "$0")/../.."
 source scripts/debian-packages.sh
 need_packages cmake make g++
 
-cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DPEXMOOR_TESTS=OFF -DPEXMOOR_BENCH=OFF >/dev/null
-cmake --build build-run -j "${JOBS:-$(nproc)}" --target pexmoor pexmoor-plot
+# BUILD names a build folder that is configured already, to be used as it is.
+build=${BUILD:-build-run}
+if [ -z "${BUILD:-}" ]; then
+  cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DPEXMOOR_TESTS=OFF -DPEXMOOR_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target pexmoor pexmoor-plot
 
 here=docs/example
 rm -rf results/example
 mkdir -p results/example
 # No terminal: the key wait ends at once with -1, exit status 255.
-(cd results/example && setsid -w ../../build-run/pexmoor <../../$here/answers.txt >console) || [ $? -eq 255 ]
+(cd results/example && setsid -w "../../$build/pexmoor" <../../$here/answers.txt >console) || [ $? -eq 255 ]
 tr -d '\r' <results/example/console >$here/console.txt
-build-run/pexmoor-plot results/example -o $here/histories.svg --csv results/example/record.csv \
+"$build/pexmoor-plot" results/example -o $here/histories.svg --csv results/example/record.csv --names shelf,box \
   --title "50 lbm box on isolators, on a 200 lbm shelf: 11 ms, 30 G half-sine" >$here/peaks.txt
 head -n 6 results/example/record.csv | tr -d '\r' >$here/record-head.csv
 echo "rebuilt $here: histories.svg, console.txt, peaks.txt, record-head.csv"
