@@ -1,6 +1,6 @@
 // Benchmark of pexmoor-sweep, in one run:
 //   - the whole program's steps per second on one and on two threads, over a
-//     design study of 350 cases;
+//     design study of 1750 cases;
 //   - the arithmetic alone of the same steps on one thread: modes, time grid
 //     and every step of every case, without peaks, rows or threads;
 //   - per case on the README's worked case: pexmoor and pexmoor-plot on one
@@ -70,8 +70,8 @@ double fastest(int runs, F f)
     return best;
 }
 
-// The study of the README, 70 isolator stiffnesses against 5 pulses.
-const std::vector<std::string> kStudy = {"--m1", "40", "--k1", "400000", "--m2", "12", "--k2", "20000:200000:70:log",
+// The study of the README, with 350 isolator stiffnesses against its 5 pulses.
+const std::vector<std::string> kStudy = {"--m1", "40", "--k1", "400000", "--m2", "12", "--k2", "20000:200000:350:log",
                                          "--zeta", "0.05", "--dur", "2ms,5ms,11ms,20ms,50ms", "--amp", "20g"};
 
 // Every step of every case of a sweep, the arithmetic alone; the step count.
