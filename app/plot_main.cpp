@@ -12,6 +12,7 @@
 #include "plot/record.h"
 #include "plot/svg_writer.h"
 #include "plot/units.h"
+#include "record/formats.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ int main(int argc, char** argv)
 
     // Every output is checked against the inputs and each other before any
     // work, and all of them take their names together at the end.
-    const std::string displacementPath = inFolder(options.folder, "rel_disp.out");
-    const std::string accelerationPath = inFolder(options.folder, "accel.out");
-    const std::string resultsPath = inFolder(options.folder, "quelby.out");
+    const std::string displacementPath = inFolder(options.folder, pexmoor::kDisplacementFileName);
+    const std::string accelerationPath = inFolder(options.folder, pexmoor::kAccelerationFileName);
+    const std::string resultsPath = inFolder(options.folder, pexmoor::kResultsFileName);
     pexmoor::companion::Outputs outputs;
     for (const std::string& input : {displacementPath, accelerationPath, resultsPath}) outputs.addInput(input);
     const int picture = outputs.addOutput(options.picture);

@@ -64,7 +64,7 @@ TEST(PlotCsv, EachSpellingAndItsCsvForm)
     CsvWriter csv(outputs, outputs.addOutput(folder / "record.csv"));
     std::string message;
     ASSERT_TRUE(outputs.open(message)) << message;
-    csv.header(unitsOf(UnitSystem::Metric));
+    csv.header(unitsOf(kMetric));
     std::vector<HistoryLine> lines[2];
     std::vector<double> deflections;
     for (const Case& c : cases) {
@@ -110,13 +110,13 @@ TEST(PlotCsv, EachSpellingAndItsCsvForm)
 TEST(PlotCsv, HeaderUnits)
 {
     struct Case {
-        UnitSystem system;
+        Units units;
         const char* header;
     };
     const Case cases[] = {
-        {UnitSystem::English, "time (sec),rel_disp mass 1 (in),rel_disp mass 2 (in),spring deflection 2-1 (in),"
+        {unitsOf(kEnglish), "time (sec),rel_disp mass 1 (in),rel_disp mass 2 (in),spring deflection 2-1 (in),"
                               "accel mass 1 (G),accel mass 2 (G)\r\n"},
-        {UnitSystem::Unknown, "time (sec),rel_disp mass 1 (unit of the run),rel_disp mass 2 (unit of the run),"
+        {Units{}, "time (sec),rel_disp mass 1 (unit of the run),rel_disp mass 2 (unit of the run),"
                               "spring deflection 2-1 (unit of the run),accel mass 1 (unit of the run),"
                               "accel mass 2 (unit of the run)\r\n"},
     };
@@ -126,7 +126,7 @@ TEST(PlotCsv, HeaderUnits)
         CsvWriter csv(outputs, outputs.addOutput(folder / "h.csv"));
         std::string message;
         ASSERT_TRUE(outputs.open(message)) << message;
-        csv.header(unitsOf(c.system));
+        csv.header(c.units);
         ASSERT_TRUE(outputs.commit(message)) << message;
         EXPECT_EQ(testing::readFile(folder / "h.csv"), c.header);
     }

@@ -52,7 +52,7 @@ TEST(PlotSvg, NoCoordinateThatIsNotFinite)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string svg = svgPicture(threeLines(c.t0, c.t1, c.value), unitsOf(UnitSystem::Metric), "t");
+        const std::string svg = svgPicture(threeLines(c.t0, c.t1, c.value), unitsOf(kMetric), "t");
         EXPECT_EQ(svg.find("inf"), std::string::npos);
         EXPECT_EQ(svg.find("nan"), std::string::npos);
         EXPECT_NE(svg.find("</svg>"), std::string::npos);

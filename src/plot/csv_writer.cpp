@@ -30,7 +30,7 @@ std::size_t formatCsvNumber(char* out, double value)
 
 void CsvWriter::header(const Units& units)
 {
-    const bool known = units.system != UnitSystem::Unknown;
+    const bool known = units.known;
     const std::string d = known ? units.displacement : "unit of the run";
     const std::string a = known ? units.acceleration : "unit of the run";
     outputs_.write(output_, "time (sec),rel_disp mass 1 (" + d + "),rel_disp mass 2 (" + d + "),spring deflection 2-1 (" + d +

@@ -1,36 +1,38 @@
 #include "plot/history_line.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
+#include "numeric/number_format.h"
+#include "numeric/real.h"
+
 namespace pexmoor::plot {
 namespace {
 
+constexpr std::uint64_t kSignBit = 0x8000000000000000ull;
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The special texts as laid out in the fraction digits, with the signs that
-// the writer can give them: the indefinite always carries its sign bit.
-struct Spelling {
-    std::string_view fraction4, fraction5;
-    bool infinite;
-    bool positiveAllowed;
-};
-constexpr Spelling kSpellings[] = {
-    {"#INF", "#INF0", true, true},
-    {"#IND", "#IND0", false, false},
-    {"#QNB", "#QNAN", false, true},
-};
-
-bool parseSpecial(std::string_view fraction, int decimals, bool negative, Field& out)
+// A field that is one of pexmoor's spellings of an infinity or a
+// not-a-number: each value the writer can meet, rendered as the writer
+// renders it, so that the reader knows exactly the writer's spellings (the
+// indefinite, for one, always carries its sign bit).
+bool parseSpecial(std::string_view text, int decimals, Field& out)
 {
-    for (const Spelling& s : kSpellings) {
-        if (fraction != (decimals == 4 ? s.fraction4 : s.fraction5)) continue;
-        if (!negative && !s.positiveAllowed) return false;
-        const double magnitude = s.infinite ? std::numeric_limits<double>::infinity()
-                                            : std::numeric_limits<double>::quiet_NaN();
-        out.value = negative ? -magnitude : magnitude;
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double indefinite = pexmoor::indefinite();
+    // Every other not-a-number, of either sign, is written as the
+    // indefinite's sign twin is.
+    const double other = std::bit_cast<double>(kIndefiniteBits & ~kSignBit);
+    const double otherNegative = std::bit_cast<double>(kIndefiniteBits | 1);
+    for (double special : {infinity, -infinity, indefinite, other, otherNegative}) {
+        char rendered[kMaxNumberText];
+        if (text != std::string_view(rendered, renderExponent(rendered, special, 0, decimals))) continue;
+        const double magnitude = std::isinf(special) ? infinity : std::numeric_limits<double>::quiet_NaN();
+        out.value = std::signbit(special) ? -magnitude : magnitude;
         out.finite = false;
         out.beyond = false;
         out.digits = 0;
@@ -67,9 +69,7 @@ bool parseField(std::string_view text, int decimals, Field& out)
     if (!isDigit(body[0]) || body[1] != '.') return false;
     const std::string_view fraction = body.substr(2, decimals);
     const std::string_view tail = body.substr(2 + decimals);
-    if (fraction[0] == '#') {
-        return body[0] == '1' && tail == "e+000" && parseSpecial(fraction, decimals, negative, out);
-    }
+    if (fraction[0] == '#') return parseSpecial(text, decimals, out);
     std::int64_t digits = body[0] - '0';
     for (char c : fraction) {
         if (!isDigit(c)) return false;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "numeric/decimal.h"
+#include "record/formats.h"
 
 namespace pexmoor::plot {
 
@@ -50,8 +51,8 @@ bool parseField(std::string_view text, int decimals, Field& out);
 
 using pexmoor::decimalToDouble;
 
-// The longest history line pexmoor writes, with its CR LF, and a bound a
-// reader may use: no history line is longer than this.
-inline constexpr int kMaxHistoryLine = 64;
+// A bound a reader may use: no history line pexmoor writes, with its CR LF,
+// is longer than this.
+inline constexpr int kMaxHistoryLine = static_cast<int>(kHistoryLineRoom);
 
 }  // namespace pexmoor::plot

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "numeric/number_format.h"
+#include "record/formats.h"
 
 namespace pexmoor::plot {
 namespace {
@@ -17,11 +18,11 @@ struct Row {
 // Names without blanks and a "-" where a row has no file, so that every row
 // splits on blanks into the same seven fields.
 constexpr Row kRows[] = {
-    {kDisplacement1, "rel_disp.out", "mass_1", true},
-    {kDisplacement2, "rel_disp.out", "mass_2", true},
+    {kDisplacement1, kDisplacementFileName, "mass_1", true},
+    {kDisplacement2, kDisplacementFileName, "mass_2", true},
     {kDeflection, "-", "spring_2-1", true},
-    {kAcceleration1, "accel.out", "mass_1", false},
-    {kAcceleration2, "accel.out", "mass_2", false},
+    {kAcceleration1, kAccelerationFileName, "mass_1", false},
+    {kAcceleration2, kAccelerationFileName, "mass_2", false},
 };
 constexpr const char* kRowFormat = "%-14s%-12s%-9s%-17s%-15s%-17s%s";
 
@@ -30,7 +31,7 @@ std::string valueText(const Extreme& e)
 {
     if (e.text[0] != '\0') return e.text;
     char text[kMaxNumberText + 1];
-    const std::size_t n = renderExponent(text, e.value, 10, 4);
+    const std::size_t n = renderExponent(text, e.value, kValueWidth, kValuePrecision);
     return std::string(text, n);
 }
 
@@ -52,7 +53,7 @@ std::string line(const char* format, ...)
 
 std::string peakTable(const Record& record, const Units& units, const std::string& folder)
 {
-    const bool known = units.system != UnitSystem::Unknown;
+    const bool known = units.known;
     std::string table = "Record in " + folder + "\n";
     if (record.lines == 1) {
         table += line("1 line, at %s sec", record.firstTime);
@@ -61,7 +62,7 @@ std::string peakTable(const Record& record, const Units& units, const std::strin
                       record.timeStep, record.firstTime, record.lastTime);
     }
     table += known ? line("Units: %s, as quelby.out gives them",
-                          units.system == UnitSystem::English ? "English" : "metric")
+                          units.system == kEnglish ? "English" : "metric")
                    : std::string("Units: those of the run (in or m, G or m/sec^2): quelby.out not readable\n");
     table += "\n";
     table += line(kRowFormat, "file", "quantity", "unit", "largest", "largest_time", "smallest", "smallest_time");

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "plot/history_reader.h"
+#include "record/formats.h"
 #include "numeric/number_format.h"
 
 namespace pexmoor::plot {
@@ -141,7 +142,7 @@ bool readRecord(const RecordFiles& files, int columns, CsvWriter* csv, Record& r
             } else {
                 char text[kMaxNumberText];
                 copyText(record.timeStep,
-                         std::string_view(text, renderExponent(text, d.time.value - record.t0, 12, 5)));
+                         std::string_view(text, renderExponent(text, d.time.value - record.t0, kTimeWidth, kTimePrecision)));
             }
         }
         previousTime = d.time.value;

@@ -316,10 +316,10 @@ std::string svgPicture(const Record& record, const Units& units, const std::stri
 
     svg.raw("<text x=\"36\" y=\"40\" font-size=\"20\" font-weight=\"bold\" fill=\"#1a1a1a\">" + xmlText(title) +
             "</text>\n");
-    const bool known = units.system != UnitSystem::Unknown;
+    const bool known = units.known;
     std::string facts = std::to_string(record.lines) + (record.lines == 1 ? " line" : " lines");
     if (record.timeStep[0]) facts += ", time step " + glance(std::strtod(record.timeStep, nullptr), 6) + " sec";
-    facts += known ? (units.system == UnitSystem::English ? ", English units" : ", metric units")
+    facts += known ? (units.system == kEnglish ? ", English units" : ", metric units")
                    : ", units those of the run (quelby.out not readable)";
     facts += "; relative displacement from rel_disp.out, acceleration from accel.out";
     if (record.windowed) facts += "; shown up to " + glance(record.shownUntil, 6) + " sec";
@@ -331,8 +331,8 @@ std::string svgPicture(const Record& record, const Units& units, const std::stri
     displacement.value = valueAxis(record, {kDisplacement1, kDisplacement2, kDeflection});
     acceleration.value = valueAxis(record, {kAcceleration1, kAcceleration2});
 
-    const char* dUnit = !known ? "" : units.system == UnitSystem::English ? "in" : "m";
-    const char* aUnit = !known ? "" : units.system == UnitSystem::English ? "G" : "m/sec\u00b2";
+    const char* dUnit = !known ? "" : units.displacement;
+    const char* aUnit = !known ? "" : units.system == kEnglish ? "G" : "m/sec\u00b2";
     panel(svg, displacement, record, labels, {kDisplacement1, kDisplacement2, kDeflection}, "relative displacement", dUnit,
           false, 1);
     panel(svg, acceleration, record, labels, {kAcceleration1, kAcceleration2}, "acceleration", aUnit, true, 2);

@@ -12,15 +12,8 @@ namespace pexmoor::plot {
 
 Units unitsOf(UnitSystem system)
 {
-    switch (system) {
-    case UnitSystem::English:
-        return {system, "in", "G"};
-    case UnitSystem::Metric:
-        return {system, "m", "m/sec^2"};
-    case UnitSystem::Unknown:
-        break;
-    }
-    return {};
+    const UnitTexts& texts = unitTexts(system);
+    return {true, system, texts.displacement, texts.acceleration};
 }
 
 bool readUnits(const std::string& resultsPath, const std::string& name, Units& units, std::string& message)
@@ -50,8 +43,14 @@ bool readUnits(const std::string& resultsPath, const std::string& name, Units& u
     if (at == std::string_view::npos) return true;
     std::string_view line = results.substr(at + kTotal.size());
     line = line.substr(0, line.find('\n'));
-    if (line.find(" lbf sec^2/in ") != std::string_view::npos) units = unitsOf(UnitSystem::English);
-    if (line.size() >= 3 && line.substr(line.size() - 3) == "kg\r") units = unitsOf(UnitSystem::Metric);
+    // "%12.4f  lbf sec^2/in \n" in English units, "%12.4f kg\n" in metric ones.
+    const std::string english = std::string(" ") + kEnglishTexts.totalModalMass + " \r";
+    const std::string metric = std::string(" ") + kMetricTexts.totalModalMass + "\r";
+    const auto endsWith = [&](const std::string& end) {
+        return line.size() >= end.size() && line.substr(line.size() - end.size()) == end;
+    };
+    if (endsWith(english)) units = unitsOf(kEnglish);
+    if (endsWith(metric)) units = unitsOf(kMetric);
     return true;
 }
 

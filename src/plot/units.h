@@ -3,12 +3,14 @@
 // mass line reads kg for a metric run and lbf sec^2/in for an English one.
 #include <string>
 
+#include "core/system.h"
+#include "record/formats.h"
+
 namespace pexmoor::plot {
 
-enum class UnitSystem { Unknown, English, Metric };
-
 struct Units {
-    UnitSystem system = UnitSystem::Unknown;
+    bool known = false;             // the results file told them
+    UnitSystem system = kMetric;    // pexmoor's unit system, when known
     // Plain ASCII, for the table and the CSV; "" when unknown.
     const char* displacement = "";
     const char* acceleration = "";
