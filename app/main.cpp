@@ -1,7 +1,7 @@
 // pexmoor: response of a two-mass system to a half-sine base acceleration.
+#include "console/run.h"
 #include "platform/key_wait.h"
 #include "platform/standard_streams.h"
-#include "console/run.h"
 
 int main()
 {

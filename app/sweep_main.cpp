@@ -1,10 +1,10 @@
 // pexmoor-sweep: the peaks of the two-mass system's half-sine response over a
 // grid of cases, as a table and, on request, a picture.
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "companion/outputs.h"
 #include "platform/standard_streams.h"
@@ -97,7 +97,10 @@ int main(int argc, char** argv)
 
     std::uint64_t statusCount[4] = {};
     bool tableWritten = table.write(tableHeader(options.chain));
-    SweepProgress progress(isatty(fileno(stderr)) ? stderr : nullptr, cases, ProgressClock::now());
+    // A table shown on the terminal as it goes is its own progress: the line
+    // would only be broken up by the rows.
+    const bool tableOnTerminal = table.index < 0 && isatty(fileno(stdout));
+    SweepProgress progress(isatty(fileno(stderr)) && !tableOnTerminal ? stderr : nullptr, cases, ProgressClock::now());
     auto compute = [&](std::uint64_t j) {
         Row row;
         row.result = computeCase(grid.inputs(shard.caseNumber(j)));
@@ -118,8 +121,8 @@ int main(int argc, char** argv)
     if (tableWritten) runInOrder<Row>(cases, options.threads, kWindow, compute, deliver, waiting);
     progress.end();
     if (!tableWritten || (table.index < 0 && std::fflush(stdout) != 0)) {
-        return failed(companion::kFailed, std::string("cannot write the table to standard output: ") +
-                                              std::strerror(errno));
+        return failed(companion::kFailed,
+                      std::string("cannot write the table to standard output: ") + std::strerror(errno));
     }
 
     if (drawing) outputs.write(pictureIndex, picture.draw());

@@ -5,9 +5,9 @@
 //
 //   pexmoor_plot_bench            both records
 //   pexmoor_plot_bench 1          the one-million-line record only
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -104,8 +104,8 @@ void measure(const fs::path& scratch, const char* name, const std::string& answe
 
     std::printf("  %lld lines, %.0f MB in the two files (pexmoor wrote them in %.2f s, status %d)\n",
                 static_cast<long long>(lines), megabytes, made.seconds, made.status);
-    std::printf("  reading and reducing:        %7.3f s  %6.2f million lines/s  %6.0f MB/s\n", best,
-                lines / best / 1e6, megabytes / best);
+    std::printf("  reading and reducing:        %7.3f s  %6.2f million lines/s  %6.0f MB/s\n", best, lines / best / 1e6,
+                megabytes / best);
     std::printf("  pexmoor-plot, whole program: %7.3f s  %6.2f million lines/s  peak memory %.1f MiB (status %d)\n",
                 plot.seconds, lines / plot.seconds / 1e6, plot.peakKilobytes / 1024.0, plot.status);
     std::printf("  pexmoor-plot --csv:          %7.3f s  %6.2f million lines/s  peak memory %.1f MiB (status %d)\n",

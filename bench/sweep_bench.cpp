@@ -71,8 +71,10 @@ double fastest(int runs, F f)
 }
 
 // The study of the README, with 350 isolator stiffnesses against its 5 pulses.
-const std::vector<std::string> kStudy = {"--m1", "40", "--k1", "400000", "--m2", "12", "--k2", "20000:200000:350:log",
-                                         "--zeta", "0.05", "--dur", "2ms,5ms,11ms,20ms,50ms", "--amp", "20g"};
+const std::vector<std::string> kStudy = {"--m1",   "40",   "--k1",  "400000",
+                                         "--m2",   "12",   "--k2",  "20000:200000:350:log",
+                                         "--zeta", "0.05", "--dur", "2ms,5ms,11ms,20ms,50ms",
+                                         "--amp",  "20g"};
 
 // Every step of every case of a sweep, the arithmetic alone; the step count.
 std::int64_t arithmeticAlone(const Grid& grid, double& seconds)
@@ -134,9 +136,10 @@ int main()
                 static_cast<long long>(steps));
     std::printf("  arithmetic alone, one thread: %7.3f s  %6.2f million steps/s\n", alone, steps / alone / 1e6);
     std::printf("  pexmoor-sweep, one thread:    %7.3f s  %6.2f million steps/s\n", sweepOne, steps / sweepOne / 1e6);
-    std::printf("  pexmoor-sweep, two threads:   %7.3f s  %6.2f million steps/s  %.2f x the arithmetic alone "
-                "(target 1.6)\n",
-                sweepTwo, steps / sweepTwo / 1e6, alone / sweepTwo);
+    std::printf(
+        "  pexmoor-sweep, two threads:   %7.3f s  %6.2f million steps/s  %.2f x the arithmetic alone "
+        "(target 1.6)\n",
+        sweepTwo, steps / sweepTwo / 1e6, alone / sweepTwo);
 
     // The README's worked case: the two programs on one case, against the
     // sweep on one thread over 1000 cases of the same size.
@@ -149,10 +152,13 @@ int main()
     const double programs = fastest(5, [&] {
         return run(scratch, {PEXMOOR_EXE}, answers.string()) + run(scratch, {PEXMOOR_PLOT_EXE, "."});
     });
-    const double worked = fastest(3, [&] {
-        return run(scratch, {PEXMOOR_SWEEP_EXE, "--english", "--m1", "200", "--k1", "5000", "--m2", "50", "--k2",
-                             "1999.5:2000.5:1000", "--zeta", "0.05", "--dur", "11ms", "--amp", "30", "--threads", "1"});
-    }) / 1000.0;
+    const double worked = fastest(3,
+                                  [&] {
+                                      return run(scratch, {PEXMOOR_SWEEP_EXE, "--english", "--m1", "200", "--k1",
+                                                           "5000", "--m2", "50", "--k2", "1999.5:2000.5:1000", "--zeta",
+                                                           "0.05", "--dur", "11ms", "--amp", "30", "--threads", "1"});
+                                  }) /
+                          1000.0;
     std::printf("Worked case (6980 steps)\n");
     std::printf("  pexmoor + pexmoor-plot:       %9.3f ms a case\n", programs * 1e3);
     std::printf("  pexmoor-sweep, one thread:    %9.3f ms a case  %.0f x faster (target 100)\n", worked * 1e3,

@@ -20,7 +20,8 @@ if(PEXMOOR_TESTS AND SWEEP_TEST_SOURCES AND NOT CMAKE_CROSSCOMPILING)
   # The PNG check of the rendered pictures inflates with zlib.
   find_package(ZLIB REQUIRED)
   add_executable(pexmoor_sweep_tests ${SWEEP_TEST_SOURCES})
-  target_link_libraries(pexmoor_sweep_tests PRIVATE pexmoor_sweep GTest::gtest GTest::gtest_main ZLIB::ZLIB)
+  # openpty, for the progress on a terminal, is in libutil.
+  target_link_libraries(pexmoor_sweep_tests PRIVATE pexmoor_sweep GTest::gtest GTest::gtest_main ZLIB::ZLIB util)
   pexmoor_warnings(pexmoor_sweep_tests)
   # The sweep's tests run children as the plot's tests do (tests/plot_harness.h).
   target_compile_definitions(pexmoor_sweep_tests PRIVATE PEXMOOR_EXE="$<TARGET_FILE:pexmoor>"

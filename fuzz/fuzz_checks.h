@@ -24,8 +24,7 @@ namespace pexmoor::fuzz {
 inline std::string hexBits(double value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "0x%016llx",
-                  static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value)));
+    std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value)));
     return text;
 }
 
@@ -48,10 +47,7 @@ inline std::size_t takenFromStream(const InputScanner& in)
     return static_cast<std::size_t>(std::ftell(in.file)) - (in.hasLookahead ? 1 : 0);
 }
 
-inline bool isSpaceByte(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+inline bool isSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 inline bool isDigitByte(char c) { return c >= '0' && c <= '9'; }
 
@@ -100,9 +96,9 @@ inline std::string checkTaken(bool decimal, bool ok, std::string_view taken, int
     char* end = nullptr;
     const double expected = std::strtod(body.c_str(), &end);
     const std::string_view dangling(end, static_cast<std::size_t>(body.c_str() + body.size() - end));
-    if (!(dangling.empty() || ((dangling[0] == 'e' || dangling[0] == 'E') &&
-                               dangling.substr(1).find_first_not_of("+-") == std::string_view::npos &&
-                               dangling.size() <= 2))) {
+    if (!(dangling.empty() ||
+          ((dangling[0] == 'e' || dangling[0] == 'E') &&
+           dangling.substr(1).find_first_not_of("+-") == std::string_view::npos && dangling.size() <= 2))) {
         return "took '" + body + "' beyond the number";
     }
     if (std::bit_cast<std::uint64_t>(real) != std::bit_cast<std::uint64_t>(expected)) {
@@ -243,8 +239,8 @@ inline std::string runViolation(const BoundedRun& run)
     const std::size_t displacementLines = countLines(run.displacement);
     const std::size_t accelerationLines = countLines(run.acceleration);
     if (displacementLines != steps || accelerationLines != steps) {
-        return "time histories of " + std::to_string(displacementLines) + " and " +
-               std::to_string(accelerationLines) + " lines for nt = " + std::to_string(run.nt);
+        return "time histories of " + std::to_string(displacementLines) + " and " + std::to_string(accelerationLines) +
+               " lines for nt = " + std::to_string(run.nt);
     }
     for (const std::string* t : {&run.displacement, &run.acceleration}) {
         if (!t->empty() && t->back() != '\n') return "a time history ends inside a line";

@@ -44,8 +44,8 @@ const CompleteRun& completeRun()
         EXPECT_NE(list, std::string::npos) << run.console;
         c.beforeRecord = run.console.substr(0, list);
         c.afterRecord = run.console.substr(list);
-        c.historyBytes = std::filesystem::file_size(folder / "rel_disp.out") +
-                         std::filesystem::file_size(folder / "accel.out");
+        c.historyBytes =
+            std::filesystem::file_size(folder / "rel_disp.out") + std::filesystem::file_size(folder / "accel.out");
         EXPECT_EQ(splitLines(readFile(folder / "rel_disp.out")).size(), kLongRecordLines);
         EXPECT_NE(c.results.find(kTotalModalMass), std::string::npos);
         EXPECT_NE(c.beforeRecord.find(kTotalModalMass), std::string::npos);

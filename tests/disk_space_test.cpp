@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-#include "platform/disk_space.h"
 #include "console/run.h"
+#include "platform/disk_space.h"
 #include "record/formats.h"
 #include "run_harness.h"
 
@@ -33,7 +33,10 @@ TEST(DiskSpace, RecordsThatMayFit)
         {"one file's room unknown", unknown, {true, 2, 1000 * line}, 1000, true},
         {"the other file too big for its own room", unknown, {true, 2, 999 * line}, 1000, false},
         {"neither room known", unknown, unknown, 2147483647, true},
-        {"the largest record on a big disk", {true, 1, 0xFFFFFFFFFFFFull}, {true, 1, 0xFFFFFFFFFFFFull}, 2147483647,
+        {"the largest record on a big disk",
+         {true, 1, 0xFFFFFFFFFFFFull},
+         {true, 1, 0xFFFFFFFFFFFFull},
+         2147483647,
          true},
         {"no lines", {true, 1, 0}, {true, 1, 0}, 0, true},
         {"a refused count", {true, 1, 0}, {true, 1, 0}, -5, true},

@@ -40,19 +40,30 @@ std::vector<Case> faultCases()
 {
     std::vector<Case> cases;
     for (const char* name : kFiles) {
-        cases.push_back({std::string("directory named ") + name, [name](const TempFolder& f) { makeDirectory(f, name); },
-                         kMetricAnswers, {}, {name}, {}});
-        cases.push_back({std::string("read-only ") + name, [name](const TempFolder& f) { makeReadOnlyFile(f, name); },
-                         kMetricAnswers, {.unprivileged = true}, {name}, {}});
+        cases.push_back({std::string("directory named ") + name,
+                         [name](const TempFolder& f) { makeDirectory(f, name); },
+                         kMetricAnswers,
+                         {},
+                         {name},
+                         {}});
+        cases.push_back({std::string("read-only ") + name,
+                         [name](const TempFolder& f) { makeReadOnlyFile(f, name); },
+                         kMetricAnswers,
+                         {.unprivileged = true},
+                         {name},
+                         {}});
         cases.push_back({std::string(name) + " leads to a full disk",
-                         [name](const TempFolder& f) { linkToFull(f, name); }, kMetricAnswers, {}, {}, {name}});
+                         [name](const TempFolder& f) { linkToFull(f, name); },
+                         kMetricAnswers,
+                         {},
+                         {},
+                         {name}});
     }
     cases.push_back({"read-only working folder",
                      [](const TempFolder& f) {
-                         std::filesystem::permissions(f.path, std::filesystem::perms::owner_read |
-                                                                  std::filesystem::perms::owner_exec |
-                                                                  std::filesystem::perms::others_read |
-                                                                  std::filesystem::perms::others_exec);
+                         std::filesystem::permissions(
+                             f.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                         std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
                      },
                      kMetricAnswers,
                      {.unprivileged = true},

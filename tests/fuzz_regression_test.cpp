@@ -47,26 +47,33 @@ std::vector<Case> cases()
         {"metric answers", Target::Scanner, reads(kDialogue, "2 1 0 1 2 -1 1 0.05 0.05 1.0 1.0")},
         {"leftovers", Target::Scanner, reads(0x55, "-x 1e+x 1.5.3 0x12 +.5e-3 inf nan .")},
         {"limits", Target::Scanner,
-         reads(0xAA, "2147483648 1e309 -2147483649 -1e-400 99999999999 4.9406564584124654e-324 -0 "
-                     "2.4703282292062328e-324")},
-        {"NUL bytes and high bytes", Target::Scanner, reads(0x0F, "1\0" "2 \0\0" "3.5\xFF\x80 7"s)},
+         reads(0xAA,
+               "2147483648 1e309 -2147483649 -1e-400 99999999999 4.9406564584124654e-324 -0 "
+               "2.4703282292062328e-324")},
+        {"NUL bytes and high bytes", Target::Scanner,
+         reads(0x0F,
+               "1\0"
+               "2 \0\0"
+               "3.5\xFF\x80 7"s)},
         {"empty", Target::Scanner, reads(kDecimals, "")},
         {"white space only", Target::Scanner, reads(kDecimals, " \t\r\n\v\f")},
         {"signs and points", Target::Scanner, reads(0x5A, "- + +- -. . .e1 1e 1e- 1E+ 0x1p3 ++1 --2")},
         {"huge exponents", Target::Scanner,
-         reads(kDecimals, "1e99999999999999999999999 -1e99999999999999999999999 1e-99999999999999999999999 "
-                          "0e999999999999999999 1e2147483648 1e-2147483649")},
+         reads(kDecimals,
+               "1e99999999999999999999999 -1e99999999999999999999999 1e-99999999999999999999999 "
+               "0e999999999999999999 1e2147483648 1e-2147483649")},
         {"giant integer", Target::Scanner, reads(kIntegers, giantDigits + " -" + giantDigits + " 0" + giantZeros)},
         {"giant decimal", Target::Scanner,
          reads(kDecimals, giantDigits + " 0." + giantZeros + "1 ." + giantDigits + "e-100000 " + giantDigits +
                               "e-100300 1" + giantZeros + "e-100308")},
         {"halfway beyond the kept digits", Target::Scanner,
-         reads(kDecimals, "9007199254740993." + std::string(800, '0') + "1 -9007199254740993." +
-                              std::string(790, '0') + "1e-0 9007199254740993." + std::string(2000, '0'))},
+         reads(kDecimals, "9007199254740993." + std::string(800, '0') + "1 -9007199254740993." + std::string(790, '0') +
+                              "1e-0 9007199254740993." + std::string(2000, '0'))},
         {"near the subnormal halfway point", Target::Scanner,
-         reads(kDecimals, "2.4703282292062327208828439643411068618252990130716238221279284125033775363510437593264"
-                          "99181808179961898982823477228588654633283551779698981993873980053909390631503565951557"
-                          "02214e-324")},
+         reads(kDecimals,
+               "2.4703282292062327208828439643411068618252990130716238221279284125033775363510437593264"
+               "99181808179961898982823477228588654633283551779698981993873980053909390631503565951557"
+               "02214e-324")},
 
         // whole run
         {"metric worked example", Target::Run, "2 1 0 1 2 -1 1 0.05 0.05 1.0 1.0\n"},

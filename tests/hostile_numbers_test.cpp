@@ -42,8 +42,7 @@ TEST(HostileNumbers, RunsCompleteWithSpecialTexts)
          false},
         {"amplitude beyond the double range in G", "1 386 0 386 2 -1 1 0.05 0.05 1 1e307", 10166,
          " eig1 =         0.3820", true},
-        {"duration too long for any record", "2 1 0 1 2 -1 1 0.05 0.05 1e308 1", 0, " fn1 =         0.0984 Hz",
-         false},
+        {"duration too long for any record", "2 1 0 1 2 -1 1 0.05 0.05 1e308 1", 0, " fn1 =         0.0984 Hz", false},
         {"duration read as infinite", "2 1 0 1 2 -1 1 0.05 0.05 1e400 1", 0, " fn1 =         0.0984 Hz", false},
     };
     for (const Case& c : cases) {
@@ -129,12 +128,19 @@ TEST(HostileNumbers, NotANumberSpellingsFollowTheFormulas)
         {"damping 1 in mode 1", "2 1 0 1 2 -1 1 1 0.05 1.0 1.0", 10166, twinLine, indefiniteLine, {}},
         {"damping 1 in mode 2", "2 1 0 1 2 -1 1 0.05 1 1.0 1.0", 10166, twinLine, indefiniteLine, {}},
         {"damping 2.5 in mode 1", "2 1 0 1 2 -1 1 2.5 0.05 1.0 1.0", 10166, twinLine, indefiniteLine, {}},
-        {"zero mass", "2 0 0 1 2 -1 1 0.05 0.05 1.0 1.0", 0, nullptr, nullptr,
-         {singularReport, twinChecks, twinTotal}},
-        {"singular mass matrix", "2 1 1 1 2 -1 1 0.05 0.05 1.0 1.0", 0, nullptr, nullptr,
+        {"zero mass", "2 0 0 1 2 -1 1 0.05 0.05 1.0 1.0", 0, nullptr, nullptr, {singularReport, twinChecks, twinTotal}},
+        {"singular mass matrix",
+         "2 1 1 1 2 -1 1 0.05 0.05 1.0 1.0",
+         0,
+         nullptr,
+         nullptr,
          {singularReport, twinChecks, twinTotal}},
         // Its response lines are pinned in pinned_arithmetic_test.cpp.
-        {"zero stiffness matrix", "2 1 0 1 0 0 0 0.05 0.05 1.0 1.0", 120, nullptr, nullptr,
+        {"zero stiffness matrix",
+         "2 1 0 1 0 0 0 0.05 0.05 1.0 1.0",
+         120,
+         nullptr,
+         nullptr,
          {zeroStiffnessReport, twinChecks, twinTotal}},
     };
     for (const Case& c : cases) {

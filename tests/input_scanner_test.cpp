@@ -34,7 +34,7 @@ enum class Kind { Integer, Double };
 struct Read {
     Kind kind;
     bool ok;
-    double expected;   // an integer read's value is exact in a double
+    double expected;  // an integer read's value is exact in a double
 };
 
 Read integer(std::int32_t v) { return {Kind::Integer, true, static_cast<double>(v)}; }
@@ -46,7 +46,7 @@ struct ScanCase {
     std::string name;
     std::string input;
     std::vector<Read> reads;
-    std::string rest;   // what the input still holds after the reads
+    std::string rest;  // what the input still holds after the reads
 };
 
 std::string printable(std::string_view bytes)
@@ -81,8 +81,8 @@ std::string drain(InputScanner& in)
 void expectSameDouble(double got, double want, std::size_t readIndex)
 {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want))
-        << "read " << readIndex << ": got " << got << " (" << std::hexfloat << got << "), want "
-        << std::defaultfloat << want << " (" << std::hexfloat << want << ")";
+        << "read " << readIndex << ": got " << got << " (" << std::hexfloat << got << "), want " << std::defaultfloat
+        << want << " (" << std::hexfloat << want << ")";
 }
 
 void runReads(InputScanner& in, const ScanCase& c)
@@ -92,8 +92,7 @@ void runReads(InputScanner& in, const ScanCase& c)
         if (r.kind == Kind::Integer) {
             std::int32_t value = kUntouchedInteger;
             EXPECT_EQ(readInteger(in, value), r.ok) << "integer read " << i;
-            EXPECT_EQ(value, r.ok ? static_cast<std::int32_t>(r.expected) : kUntouchedInteger)
-                << "integer read " << i;
+            EXPECT_EQ(value, r.ok ? static_cast<std::int32_t>(r.expected) : kUntouchedInteger) << "integer read " << i;
         } else {
             double value = kUntouchedDouble;
             EXPECT_EQ(readDouble(in, value), r.ok) << "double read " << i;
@@ -182,8 +181,12 @@ TEST(InputScanner, ReadsAnswersByTheReadingRules)
         {"below half the smallest subnormal, negative", "-2.4703282292062327e-324", {real(-0.0)}, ""},
         {"just below the overflow threshold", "1.7976931348623158e308", {real(kDoubleMax)}, ""},
         {"just above the overflow threshold", "1.7976931348623159e308", {real(kInf)}, ""},
-        {"largest double written out", "179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368",
-         {real(kDoubleMax)}, ""},
+        {"largest double written out",
+         "1797693134862315708145274237317043567980705675258449965989174768031572607800285387605895586327668781715404589"
+         "5351438246423432132688946418276846754670353751698604991057655128207624549009038932894407586850845513394230458"
+         "3236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368",
+         {real(kDoubleMax)},
+         ""},
 
         // correct rounding at halfway points
         {"tie rounds to even", "9007199254740993", {real(9007199254740992.0)}, ""},
@@ -206,18 +209,23 @@ TEST(InputScanner, ReadsAnswersOfAnyLength)
     const std::size_t million = 1'000'000;
     const std::vector<ScanCase> cases = {
         {"a million fraction zeros, then 1", "0." + repeated('0', million) + "1", {real(0.0)}, ""},
-        {"a million fraction zeros, scaled back", "0." + repeated('0', million) + "1e1000001 2",
-         {real(1.0), integer(2)}, ""},
+        {"a million fraction zeros, scaled back",
+         "0." + repeated('0', million) + "1e1000001 2",
+         {real(1.0), integer(2)},
+         ""},
         {"1 and a million zeros", "1" + repeated('0', million), {real(kInf)}, ""},
         {"1 and a million zeros, negative", "-1" + repeated('0', million) + ".5", {real(-kInf)}, ""},
         {"1, 400 zeros, scaled back", "1" + repeated('0', 400) + "e-400", {real(1.0)}, ""},
         {"1, a million zeros, scaled back", "1" + repeated('0', million) + "e-1000000", {real(1.0)}, ""},
-        {"tie decided by a far digit", "9007199254740993" + repeated('0', 5000) + "1e-5001",
-         {real(9007199254740994.0)}, ""},
-        {"exact tie, scaled back", "9007199254740993" + repeated('0', 5000) + "e-5000",
-         {real(9007199254740992.0)}, ""},
-        {"tie decided by a far fraction digit", "9007199254740993." + repeated('0', million) + "1",
-         {real(9007199254740994.0)}, ""},
+        {"tie decided by a far digit",
+         "9007199254740993" + repeated('0', 5000) + "1e-5001",
+         {real(9007199254740994.0)},
+         ""},
+        {"exact tie, scaled back", "9007199254740993" + repeated('0', 5000) + "e-5000", {real(9007199254740992.0)}, ""},
+        {"tie decided by a far fraction digit",
+         "9007199254740993." + repeated('0', million) + "1",
+         {real(9007199254740994.0)},
+         ""},
         {"a million-digit exponent", "1e" + repeated('9', million) + " 7", {real(kInf), integer(7)}, ""},
         {"a million-digit negative exponent", "1e-" + repeated('9', million) + " 7", {real(0.0), real(7)}, ""},
         {"a million-digit exponent of zeros", "-1e" + repeated('0', million) + "5", {real(-1e5)}, ""},
@@ -245,10 +253,11 @@ TEST(InputScanner, SurvivesBinaryGarbage)
         SCOPED_TRACE("garbage \"" + printable(data) + "\"");
 
         InputScanner in;
-        std::size_t base = 0;   // offset of the scanner's start in data
+        std::size_t base = 0;  // offset of the scanner's start in data
         scanText(in, data.data(), data.size());
         auto position = [&] {
-            return base + static_cast<std::size_t>(in.next - reinterpret_cast<const unsigned char*>(data.data() + base)) -
+            return base +
+                   static_cast<std::size_t>(in.next - reinterpret_cast<const unsigned char*>(data.data() + base)) -
                    (in.hasLookahead ? 1 : 0);
         };
         for (int read = 0; position() < data.size(); ++read) {

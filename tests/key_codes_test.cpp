@@ -10,9 +10,15 @@ namespace pexmoor {
 void PrintTo(const KeyRead& k, std::ostream* os)
 {
     switch (k.scan) {
-    case KeyScan::key: *os << "key " << k.code; break;
-    case KeyScan::skip: *os << "skip"; break;
-    case KeyScan::incomplete: *os << "incomplete"; break;
+    case KeyScan::key:
+        *os << "key " << k.code;
+        break;
+    case KeyScan::skip:
+        *os << "skip";
+        break;
+    case KeyScan::incomplete:
+        *os << "incomplete";
+        break;
     }
 }
 
@@ -133,7 +139,10 @@ TEST(TerminalKeyCodes, BytesFromTheTerminal)
         {"UTF-8 lead byte alone", "\xc3", incomplete, key(0xC3)},
         {"UTF-8 cut off", "\xe2\x82", incomplete, key(0xE2)},
         {"stray continuation byte", "\xa9", key(0xA9), key(0xA9)},
-        {"lead byte then ASCII", "\xc3" "A", key(0xC3), key(0xC3)},
+        {"lead byte then ASCII",
+         "\xc3"
+         "A",
+         key(0xC3), key(0xC3)},
         {"overlong lead byte", "\xc1", key(0xC1), key(0xC1)},
         {"overlong e acute", "\xe0\x83\xa9", key(0xE0), key(0xE0)},
         {"byte 255", "\xff", key(255), key(255)},
@@ -156,12 +165,12 @@ struct ConsoleCase {
 };
 
 // Windows virtual-key codes.
-constexpr std::uint16_t vkBack = 0x08, vkClear = 0x0C, vkReturn = 0x0D, vkShift = 0x10, vkControl = 0x11,
-                        vkMenu = 0x12, vkPause = 0x13, vkCapital = 0x14, vkEscape = 0x1B, vkSpace = 0x20,
-                        vkPrior = 0x21, vkNext = 0x22, vkEnd = 0x23, vkHome = 0x24, vkLeft = 0x25, vkUp = 0x26,
-                        vkInsert = 0x2D, vkDelete = 0x2E, vkA = 0x41, vkC = 0x43, vkE = 0x45, vkLWin = 0x5B,
-                        vkApps = 0x5D, vkNumpad7 = 0x67, vkF1 = 0x70, vkF12 = 0x7B, vkF24 = 0x87,
-                        vkNumLock = 0x90, vkRShift = 0xA1, vkOem = 0xDE;
+constexpr std::uint16_t vkBack = 0x08, vkClear = 0x0C, vkReturn = 0x0D, vkShift = 0x10, vkControl = 0x11, vkMenu = 0x12,
+                        vkPause = 0x13, vkCapital = 0x14, vkEscape = 0x1B, vkSpace = 0x20, vkPrior = 0x21,
+                        vkNext = 0x22, vkEnd = 0x23, vkHome = 0x24, vkLeft = 0x25, vkUp = 0x26, vkInsert = 0x2D,
+                        vkDelete = 0x2E, vkA = 0x41, vkC = 0x43, vkE = 0x45, vkLWin = 0x5B, vkApps = 0x5D,
+                        vkNumpad7 = 0x67, vkF1 = 0x70, vkF12 = 0x7B, vkF24 = 0x87, vkNumLock = 0x90, vkRShift = 0xA1,
+                        vkOem = 0xDE;
 
 constexpr ConsoleKeyEvent down(std::uint16_t vk, char16_t ch, bool enhanced = false)
 {

@@ -60,7 +60,7 @@ extern "C" void catchSignal(int) {}
         sigprocmask(SIG_BLOCK, &hangup, nullptr);
     }
     if (setup.caughtSignal != 0) {
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_handler = catchSignal;
         sigemptyset(&action.sa_mask);
         sigaction(setup.caughtSignal, &action, nullptr);
@@ -193,8 +193,15 @@ TEST(KeyWaitPty, KeysEndTheWaitWithTheirCodes)
         {"Up", "\x1b[A", 224},
         {"Delete", "\x1b[3~", 224},
         {"e acute", "\xc3\xa9", 233},
-        {"focus report, then a key", "\x1b[I" "q", 'q'},
-        {"mouse report, then a key", "\x1b[M !!" "\x1b[<0;3;4m" "x", 'x'},
+        {"focus report, then a key",
+         "\x1b[I"
+         "q",
+         'q'},
+        {"mouse report, then a key",
+         "\x1b[M !!"
+         "\x1b[<0;3;4m"
+         "x",
+         'x'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

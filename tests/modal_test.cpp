@@ -136,7 +136,7 @@ TEST(ModalAnalysis, MassNormalisedModesOfRandomSystems)
         const Real(&eig)[2] = modes.frequencies.eig;
 
         SCOPED_TRACE(::testing::Message() << "trial " << trial << ": M " << m11 << " " << m12 << " " << m22 << ", K "
-                                        << k11 << " " << k12 << " " << k22);
+                                          << k11 << " " << k12 << " " << k22);
         ASSERT_LE(eig[0], eig[1]) << "mode 1 is the lower mode";
         double ptmp[2][2], ptkp[2][2];
         for (int i = 0; i < 2; ++i) {

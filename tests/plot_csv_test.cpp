@@ -28,8 +28,10 @@ std::vector<std::string> splitCsv(const std::string& row)
 {
     std::vector<std::string> fields(1);
     for (char c : row) {
-        if (c == ',') fields.emplace_back();
-        else fields.back() += c;
+        if (c == ',')
+            fields.emplace_back();
+        else
+            fields.back() += c;
     }
     return fields;
 }
@@ -84,8 +86,9 @@ TEST(PlotCsv, EachSpellingAndItsCsvForm)
         rows.push_back(text.substr(from, at - from));
     }
     ASSERT_EQ(rows.size(), std::size(cases) + 1);
-    EXPECT_EQ(rows[0], "time (sec),rel_disp mass 1 (m),rel_disp mass 2 (m),spring deflection 2-1 (m),"
-                       "accel mass 1 (m/sec^2),accel mass 2 (m/sec^2)");
+    EXPECT_EQ(rows[0],
+              "time (sec),rel_disp mass 1 (m),rel_disp mass 2 (m),spring deflection 2-1 (m),"
+              "accel mass 1 (m/sec^2),accel mass 2 (m/sec^2)");
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         const HistoryLine& d = lines[0][i];
@@ -93,8 +96,8 @@ TEST(PlotCsv, EachSpellingAndItsCsvForm)
         EXPECT_EQ(rows[i + 1], cases[i].row);
         const std::vector<std::string> fields = splitCsv(rows[i + 1]);
         ASSERT_EQ(fields.size(), 6u);
-        const double expected[6] = {d.time.value, d.mass1.value, d.mass2.value, deflections[i], a.mass1.value,
-                                    a.mass2.value};
+        const double expected[6] = {d.time.value,   d.mass1.value, d.mass2.value,
+                                    deflections[i], a.mass1.value, a.mass2.value};
         for (int f = 0; f < 6; ++f) {
             char* end = nullptr;
             const double read = std::strtod(fields[f].c_str(), &end);
@@ -114,11 +117,13 @@ TEST(PlotCsv, HeaderUnits)
         const char* header;
     };
     const Case cases[] = {
-        {unitsOf(kEnglish), "time (sec),rel_disp mass 1 (in),rel_disp mass 2 (in),spring deflection 2-1 (in),"
-                              "accel mass 1 (G),accel mass 2 (G)\r\n"},
-        {Units{}, "time (sec),rel_disp mass 1 (unit of the run),rel_disp mass 2 (unit of the run),"
-                              "spring deflection 2-1 (unit of the run),accel mass 1 (unit of the run),"
-                              "accel mass 2 (unit of the run)\r\n"},
+        {unitsOf(kEnglish),
+         "time (sec),rel_disp mass 1 (in),rel_disp mass 2 (in),spring deflection 2-1 (in),"
+         "accel mass 1 (G),accel mass 2 (G)\r\n"},
+        {Units{},
+         "time (sec),rel_disp mass 1 (unit of the run),rel_disp mass 2 (unit of the run),"
+         "spring deflection 2-1 (unit of the run),accel mass 1 (unit of the run),"
+         "accel mass 2 (unit of the run)\r\n"},
     };
     for (const Case& c : cases) {
         TempFolder folder;

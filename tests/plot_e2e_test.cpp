@@ -241,8 +241,7 @@ TEST(PlotEndToEnd, ValuesThatAreNotFinite)
     writeFile(folder / "accel.out", acceleration);
     const ChildRun plot = runPlot(folder.path);
     ASSERT_EQ(plot.status, 0) << plot.err;
-    const std::vector<std::string> fromHalfway = {"not_finite_from", "5.00000e-001", "not_finite_from",
-                                                  "5.00000e-001"};
+    const std::vector<std::string> fromHalfway = {"not_finite_from", "5.00000e-001", "not_finite_from", "5.00000e-001"};
     EXPECT_EQ(peakWords(plot.out, "rel_disp.out  mass_2"), fromHalfway) << plot.out;
     EXPECT_EQ(peakWords(plot.out, "-             spring_2-1"), fromHalfway);
     EXPECT_EQ(lineStarting(plot.out, "rel_disp.out  mass_1").find("not_finite"), std::string::npos);
@@ -274,8 +273,10 @@ std::vector<std::vector<std::string>> csvRows(const std::string& text)
     while (std::getline(in, line)) {
         std::vector<std::string> fields(1);
         for (char c : line) {
-            if (c == ',') fields.emplace_back();
-            else if (c != '\r') fields.back() += c;
+            if (c == ',')
+                fields.emplace_back();
+            else if (c != '\r')
+                fields.back() += c;
         }
         rows.push_back(fields);
     }
@@ -345,14 +346,18 @@ TEST(PlotEndToEnd, TimesBeyondTheDoublesAreRefused)
         const char* message;  // a part of standard error
     };
     const Case cases[] = {
-        {"last time beyond the doubles", {"0.00000e+000", "1.00000e+000", "2.00000e+000", "9.99999e+999"},
+        {"last time beyond the doubles",
+         {"0.00000e+000", "1.00000e+000", "2.00000e+000", "9.99999e+999"},
          "rel_disp.out, line 4, column 2: the time lies beyond the largest double"},
-        {"just beyond the largest double", {"0.00000e+000", "1.79770e+308", "1.79770e+308"},
+        {"just beyond the largest double",
+         {"0.00000e+000", "1.79770e+308", "1.79770e+308"},
          "rel_disp.out, line 2, column 2: the time lies beyond the largest double"},
-        {"span beyond the doubles", {"-1.79769e+308", "-1.00000e+308", "0.00000e+000", "1.79769e+308"},
+        {"span beyond the doubles",
+         {"-1.79769e+308", "-1.00000e+308", "0.00000e+000", "1.79769e+308"},
          "rel_disp.out, line 1: the times from -1.79769e+308 to 1.79769e+308 on the last line span more than the "
          "largest double"},
-        {"time that decreases", {"0.00000e+000", "2.00000e+000", "1.00000e+000", "3.00000e+000"},
+        {"time that decreases",
+         {"0.00000e+000", "2.00000e+000", "1.00000e+000", "3.00000e+000"},
          "rel_disp.out, line 3: the time 1.00000e+000 is earlier than on the line before"},
     };
     for (const Case& c : cases) {
@@ -393,7 +398,8 @@ TEST(PlotEndToEnd, PeakTableRowsHaveTheSameFields)
     ASSERT_EQ(runPexmoor(singular, "2 0 0 0 0 0 0 0.05 0.05 1 1").status, 255);
     std::string history;
     for (int i = 0; i < 10; ++i) {
-        history += historyLine(exponentForm(i * 0.1, 5), exponentForm(i * 0.5, 4), i < 5 ? "2.5000e-001" : "1.#INFe+000");
+        history +=
+            historyLine(exponentForm(i * 0.1, 5), exponentForm(i * 0.5, 4), i < 5 ? "2.5000e-001" : "1.#INFe+000");
     }
     writeFile(halfway / "rel_disp.out", history);
     writeFile(halfway / "accel.out", history);
@@ -531,13 +537,19 @@ TEST(PlotEndToEnd, BadInputEndsWithAMessageAndNoPicture)
     const Case cases[] = {
         {"missing file", [](const TempFolder& f) { fs::remove(f / "accel.out"); },
          "accel.out: no such file (pexmoor writes it in the folder where it runs)"},
-        {"folder in place of a file", [](const TempFolder& f) { fs::remove(f / "rel_disp.out"); fs::create_directory(f / "rel_disp.out"); },
+        {"folder in place of a file",
+         [](const TempFolder& f) {
+             fs::remove(f / "rel_disp.out");
+             fs::create_directory(f / "rel_disp.out");
+         },
          "rel_disp.out: not a file but a folder"},
         {"truncated last line",
          [](const TempFolder& f) { fs::resize_file(f / "accel.out", fs::file_size(f / "accel.out") - 7); },
          "accel.out, line 10166: the last line has no line end"},
         {"line edited by hand",
-         [&](const TempFolder& f) { editLine(f / "rel_disp.out", 5000, [](std::string& l) { l.replace(l.find('e'), 1, "E"); }); },
+         [&](const TempFolder& f) {
+             editLine(f / "rel_disp.out", 5000, [](std::string& l) { l.replace(l.find('e'), 1, "E"); });
+         },
          "rel_disp.out, line 5000, column 2: the time is not a number as pexmoor writes it"},
         {"line saved without its CR",
          [&](const TempFolder& f) { editLine(f / "accel.out", 3, [](std::string& l) { l.erase(l.size() - 2, 1); }); },
@@ -556,7 +568,9 @@ TEST(PlotEndToEnd, BadInputEndsWithAMessageAndNoPicture)
          },
          "rel_disp.out ends after line 10165 but ./accel.out goes on"},
         {"files of different runs",
-         [&](const TempFolder& f) { editLine(f / "accel.out", 7, [](std::string& l) { l.replace(1, 12, "6.00001e-002"); }); },
+         [&](const TempFolder& f) {
+             editLine(f / "accel.out", 7, [](std::string& l) { l.replace(1, 12, "6.00001e-002"); });
+         },
          "accel.out, line 7: the time 6.00001e-002 differs from 6.00000e-002 in"},
         {"binary data",
          [](const TempFolder& f) {
@@ -571,7 +585,11 @@ TEST(PlotEndToEnd, BadInputEndsWithAMessageAndNoPicture)
              fs::resize_file(f / "rel_disp.out", std::uintmax_t{5} << 30);  // sparse: takes no disk
          },
          "rel_disp.out, line 1: longer than any history line: not a time-history file"},
-        {"empty record", [](const TempFolder& f) { writeFile(f / "rel_disp.out", ""); writeFile(f / "accel.out", ""); },
+        {"empty record",
+         [](const TempFolder& f) {
+             writeFile(f / "rel_disp.out", "");
+             writeFile(f / "accel.out", "");
+         },
          "hold no lines: the run wrote an empty record"},
     };
     for (const Case& c : cases) {
@@ -615,7 +633,12 @@ TEST(PlotEndToEnd, CommandLine)
     // The picture's mode is that of any new file; it is replaced whole.
     struct stat st {};
     ASSERT_EQ(stat((elsewhere / "mine.svg").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0666u & ~[] { const mode_t m = umask(0); umask(m); return m; }());
+    EXPECT_EQ(
+        st.st_mode & 0777, 0666u & ~[] {
+            const mode_t m = umask(0);
+            umask(m);
+            return m;
+        }());
 
     struct Case {
         const char* name;

@@ -26,8 +26,8 @@ using pexmoor::testing::writeFile;
 
 struct ChildRun {
     std::string out, err;
-    int status = -1;          // exit status, or 128 + signal
-    long peakKilobytes = 0;   // the child's largest resident set, as last seen while it ran
+    int status = -1;         // exit status, or 128 + signal
+    long peakKilobytes = 0;  // the child's largest resident set, as last seen while it ran
 };
 
 // The largest resident set of a running child so far (VmHWM), once it runs

@@ -28,14 +28,15 @@ TEST(PlotHistoryLine, LinesOfRealRunsAndFaults)
 {
     struct Case {
         const char* name;
-        std::string line;  // without its LF
-        double t, m1, m2;  // when sound
+        std::string line;             // without its LF
+        double t, m1, m2;             // when sound
         const char* fault = nullptr;  // a part of the message
         int column = 0;
     };
     const Case cases[] = {
         // Sound lines, as the runs write them.
-        {"first line of the metric example", " 0.00000e+000  \t -3.6891e-019 \t  2.2800e-019 \r", 0.0, -3.6891e-19, 2.28e-19},
+        {"first line of the metric example", " 0.00000e+000  \t -3.6891e-019 \t  2.2800e-019 \r", 0.0, -3.6891e-19,
+         2.28e-19},
         {"both signs", " 1.00000e+000  \t -2.9119e-001 \t  3.1210e-001 \r", 1.0, -0.29119, 0.31210},
         {"three-digit exponents", " 1.01650e+002  \t 2.0000e+300 \t  -4.9407e-324 \r", 101.65, 2e300, -4.9407e-324},
         {"zero", " 2.00000e-002  \t 0.0000e+000 \t  -5.0000e-005 \r", 0.02, 0.0, -5e-5},
@@ -44,7 +45,8 @@ TEST(PlotHistoryLine, LinesOfRealRunsAndFaults)
         {"other not-a-numbers", " 5.00000e-002  \t 1.#QNBe+000 \t  -1.#QNBe+000 \r", 0.05, kNaN, -kNaN},
         {"largest time", " 2.14748e+009  \t 9.9999e+099 \t  -1.0000e-099 \r", 2.14748e9, 9.9999e99, -1e-99},
         {"values beyond the doubles", " 1.00000e+000  \t 1.7977e+308 \t  -1.7977e+308 \r", 1.0, kMax, -kMax},
-        {"time beyond the doubles", " 1.79770e+308  \t 1.0000e+000 \t  1.0000e+000 \r", 0, 0, 0, "the time lies beyond the largest double", 2},
+        {"time beyond the doubles", " 1.79770e+308  \t 1.0000e+000 \t  1.0000e+000 \r", 0, 0, 0,
+         "the time lies beyond the largest double", 2},
         // The five-decimal spellings are read, and a time that is not finite is refused.
         {"time 1.#INF0", " 1.#INF0e+000  \t 1.0000e+000 \t  1.0000e+000 \r", 0, 0, 0, "the time is not finite", 2},
         {"time -1.#INF0", " -1.#INF0e+000  \t 1.0000e+000 \t  1.0000e+000 \r", 0, 0, 0, "the time is not finite", 2},
@@ -54,20 +56,34 @@ TEST(PlotHistoryLine, LinesOfRealRunsAndFaults)
         // Lines no run writes.
         {"LF without CR", " 0.00000e+000  \t 1.0000e+000 \t  1.0000e+000 ", 0, 0, 0, "without CR", 45},
         {"empty line", "\r", 0, 0, 0, "one blank at the start", 1},
-        {"no blank before the time", "0.00000e+000  \t 1.0000e+000 \t  1.0000e+000 \r", 0, 0, 0, "one blank at the start", 1},
-        {"time with four decimals", " 0.0000e+000  \t 1.0000e+000 \t  1.0000e+000 \r", 0, 0, 0, "the time is not a number", 2},
-        {"two-digit exponent", " 0.00000e+00  \t 1.0000e+000 \t  1.0000e+000 \r", 0, 0, 0, "the time is not a number", 2},
-        {"blanks for the tab", " 0.00000e+000    1.0000e+000 \t  1.0000e+000 \r", 0, 0, 0, "two blanks, a tab and a blank after the time", 14},
-        {"value in fixed form", " 0.00000e+000  \t 1.00000 \t  1.0000e+000 \r", 0, 0, 0, "the value of mass 1 is not a number", 18},
-        {"digit edited into a letter", " 0.00000e+000  \t 1.0000e+000 \t  1.00O0e+000 \r", 0, 0, 0, "the value of mass 2 is not a number", 33},
-        {"value of mass 1 with five decimals", " 0.00000e+000  \t 1.00000e+000 \t  1.0000e+000 \r", 0, 0, 0, "the value of mass 1 is not a number", 18},
-        {"1.#INF in the C library's spelling", " 0.00000e+000  \t inf \t  1.0000e+000 \r", 0, 0, 0, "the value of mass 1 is not a number", 18},
-        {"positive indefinite", " 0.00000e+000  \t 1.#INDe+000 \t  1.0000e+000 \r", 0, 0, 0, "the value of mass 1 is not a number", 18},
-        {"special text with an exponent", " 0.00000e+000  \t 1.#INFe+001 \t  1.0000e+000 \r", 0, 0, 0, "the value of mass 1 is not a number", 18},
-        {"one tab between the values", " 0.00000e+000  \t 1.0000e+000\t  1.0000e+000 \r", 0, 0, 0, "a blank, a tab and two blanks after the value of mass 1", 29},
-        {"third value missing", " 0.00000e+000  \t 1.0000e+000 \t  \r", 0, 0, 0, "the value of mass 2 is not a number", 33},
-        {"fourth column", " 0.00000e+000  \t 1.0000e+000 \t  1.0000e+000 \t 1.0000e+000 \r", 0, 0, 0, "one blank and the line end after the value of mass 2", 44},
-        {"no blank before the line end", " 0.00000e+000  \t 1.0000e+000 \t  1.0000e+000\r", 0, 0, 0, "one blank and the line end after the value of mass 2", 44},
+        {"no blank before the time", "0.00000e+000  \t 1.0000e+000 \t  1.0000e+000 \r", 0, 0, 0,
+         "one blank at the start", 1},
+        {"time with four decimals", " 0.0000e+000  \t 1.0000e+000 \t  1.0000e+000 \r", 0, 0, 0,
+         "the time is not a number", 2},
+        {"two-digit exponent", " 0.00000e+00  \t 1.0000e+000 \t  1.0000e+000 \r", 0, 0, 0, "the time is not a number",
+         2},
+        {"blanks for the tab", " 0.00000e+000    1.0000e+000 \t  1.0000e+000 \r", 0, 0, 0,
+         "two blanks, a tab and a blank after the time", 14},
+        {"value in fixed form", " 0.00000e+000  \t 1.00000 \t  1.0000e+000 \r", 0, 0, 0,
+         "the value of mass 1 is not a number", 18},
+        {"digit edited into a letter", " 0.00000e+000  \t 1.0000e+000 \t  1.00O0e+000 \r", 0, 0, 0,
+         "the value of mass 2 is not a number", 33},
+        {"value of mass 1 with five decimals", " 0.00000e+000  \t 1.00000e+000 \t  1.0000e+000 \r", 0, 0, 0,
+         "the value of mass 1 is not a number", 18},
+        {"1.#INF in the C library's spelling", " 0.00000e+000  \t inf \t  1.0000e+000 \r", 0, 0, 0,
+         "the value of mass 1 is not a number", 18},
+        {"positive indefinite", " 0.00000e+000  \t 1.#INDe+000 \t  1.0000e+000 \r", 0, 0, 0,
+         "the value of mass 1 is not a number", 18},
+        {"special text with an exponent", " 0.00000e+000  \t 1.#INFe+001 \t  1.0000e+000 \r", 0, 0, 0,
+         "the value of mass 1 is not a number", 18},
+        {"one tab between the values", " 0.00000e+000  \t 1.0000e+000\t  1.0000e+000 \r", 0, 0, 0,
+         "a blank, a tab and two blanks after the value of mass 1", 29},
+        {"third value missing", " 0.00000e+000  \t 1.0000e+000 \t  \r", 0, 0, 0, "the value of mass 2 is not a number",
+         33},
+        {"fourth column", " 0.00000e+000  \t 1.0000e+000 \t  1.0000e+000 \t 1.0000e+000 \r", 0, 0, 0,
+         "one blank and the line end after the value of mass 2", 44},
+        {"no blank before the line end", " 0.00000e+000  \t 1.0000e+000 \t  1.0000e+000\r", 0, 0, 0,
+         "one blank and the line end after the value of mass 2", 44},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,14 +117,28 @@ TEST(PlotHistoryLine, SpellingsInBothFieldWidths)
         bool ok;
     };
     const Case cases[] = {
-        {"1.#INFe+000", 4, kInf, true},     {"-1.#INFe+000", 4, -kInf, true},  {"-1.#INDe+000", 4, -kNaN, true},
-        {"1.#QNBe+000", 4, kNaN, true},     {"-1.#QNBe+000", 4, -kNaN, true},  {"1.#INF0e+000", 5, kInf, true},
-        {"-1.#INF0e+000", 5, -kInf, true},  {"-1.#IND0e+000", 5, -kNaN, true}, {"1.#QNANe+000", 5, kNaN, true},
-        {"-1.#QNANe+000", 5, -kNaN, true},  {"1.#QNANe+000", 4, 0, false},    {"1.#QNBe+000", 5, 0, false},
-        {"1.#INFe+000", 5, 0, false},       {"1.#INF0e+000", 4, 0, false},    {"1.#IND0e+000", 5, 0, false},
-        {"1.50000e+000", 5, 1.5, true},     {"-5.0000e-005", 4, -5e-5, true},  {"1.0000e-005", 4, 1e-5, true},
+        {"1.#INFe+000", 4, kInf, true},
+        {"-1.#INFe+000", 4, -kInf, true},
+        {"-1.#INDe+000", 4, -kNaN, true},
+        {"1.#QNBe+000", 4, kNaN, true},
+        {"-1.#QNBe+000", 4, -kNaN, true},
+        {"1.#INF0e+000", 5, kInf, true},
+        {"-1.#INF0e+000", 5, -kInf, true},
+        {"-1.#IND0e+000", 5, -kNaN, true},
+        {"1.#QNANe+000", 5, kNaN, true},
+        {"-1.#QNANe+000", 5, -kNaN, true},
+        {"1.#QNANe+000", 4, 0, false},
+        {"1.#QNBe+000", 5, 0, false},
+        {"1.#INFe+000", 5, 0, false},
+        {"1.#INF0e+000", 4, 0, false},
+        {"1.#IND0e+000", 5, 0, false},
+        {"1.50000e+000", 5, 1.5, true},
+        {"-5.0000e-005", 4, -5e-5, true},
+        {"1.0000e-005", 4, 1e-5, true},
         // Digits beyond the doubles are the largest double of their sign.
-        {"1.7977e+308", 4, kMax, true},     {"-1.7977e+308", 4, -kMax, true},  {"9.9999e+999", 4, kMax, true},
+        {"1.7977e+308", 4, kMax, true},
+        {"-1.7977e+308", 4, -kMax, true},
+        {"9.9999e+999", 4, kMax, true},
         {"1.7976e+308", 4, 1.7976e308, true},
     };
     for (const Case& c : cases) {
@@ -133,8 +163,9 @@ TEST(PlotHistoryLine, DigitsConvertExactly)
         const char* text;
     };
     const Case cases[] = {
-        {12345, -4, "1.2345"},      {12345, -27, "1.2345e-23"}, {99999, 296, "9.9999e300"}, {49407, -328, "4.9407e-324"},
-        {12345, 400, "1.2345e404"}, {-12345, -400, "-1.2345e-396"}, {-29119, -5, "-0.29119"},
+        {12345, -4, "1.2345"},        {12345, -27, "1.2345e-23"}, {99999, 296, "9.9999e300"},
+        {49407, -328, "4.9407e-324"}, {12345, 400, "1.2345e404"}, {-12345, -400, "-1.2345e-396"},
+        {-29119, -5, "-0.29119"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -65,19 +65,29 @@ TEST(PlotOutputs, RefusedBeforeAnythingIsWritten)
         const char* message;  // a part of standard error
     };
     const Case cases[] = {
-        {"the same file twice", nullptr, {"-o", "same.svg", "--csv", "same.svg"}, "same.svg and same.svg are the same file"},
-        {"the same file by two paths", [](const TempFolder& f) { fs::create_directory(f / "sub"); },
-         {"-o", "sub/../same.svg", "--csv", "./same.svg"}, "are the same file"},
+        {"the same file twice",
+         nullptr,
+         {"-o", "same.svg", "--csv", "same.svg"},
+         "same.svg and same.svg are the same file"},
+        {"the same file by two paths",
+         [](const TempFolder& f) { fs::create_directory(f / "sub"); },
+         {"-o", "sub/../same.svg", "--csv", "./same.svg"},
+         "are the same file"},
         {"picture onto rel_disp.out", nullptr, {"-o", "rel_disp.out"}, "rel_disp.out: is the input ./rel_disp.out"},
         {"CSV onto accel.out", nullptr, {"--csv", "accel.out"}, "accel.out: is the input ./accel.out"},
         {"picture onto quelby.out", nullptr, {"-o", "quelby.out"}, "is the input ./quelby.out"},
         {"onto an input through a symbolic link",
-         [](const TempFolder& f) { fs::create_symlink(f / "rel_disp.out", f / "link.svg"); }, {"-o", "link.svg"},
+         [](const TempFolder& f) { fs::create_symlink(f / "rel_disp.out", f / "link.svg"); },
+         {"-o", "link.svg"},
          "link.svg: is the input ./rel_disp.out"},
-        {"onto an input's second name", [](const TempFolder& f) { fs::create_hard_link(f / "accel.out", f / "twin.csv"); },
-         {"--csv", "twin.csv"}, "twin.csv: is the input ./accel.out"},
-        {"onto a results file that is not there yet", [](const TempFolder& f) { fs::remove(f / "quelby.out"); },
-         {"--csv", "sub/../quelby.out"}, "is the input ./quelby.out"},
+        {"onto an input's second name",
+         [](const TempFolder& f) { fs::create_hard_link(f / "accel.out", f / "twin.csv"); },
+         {"--csv", "twin.csv"},
+         "twin.csv: is the input ./accel.out"},
+        {"onto a results file that is not there yet",
+         [](const TempFolder& f) { fs::remove(f / "quelby.out"); },
+         {"--csv", "sub/../quelby.out"},
+         "is the input ./quelby.out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,7 +165,8 @@ TEST(PlotOutputs, FilesThatAreNotRegularAreWrittenInPlace)
         pollfd wait{reader, POLLIN, 0};
         poll(&wait, 1, 50);
         char bytes[65536];
-        for (ssize_t got; (got = read(reader, bytes, sizeof bytes)) > 0;) received.append(bytes, static_cast<std::size_t>(got));
+        for (ssize_t got; (got = read(reader, bytes, sizeof bytes)) > 0;)
+            received.append(bytes, static_cast<std::size_t>(got));
     }
     close(reader);
     const ChildRun plot = waitChild(child, 20);

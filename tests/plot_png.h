@@ -72,15 +72,22 @@ inline bool decodePng(const std::string& png, Image& image, std::string& why)
             const int c = i >= std::size_t(channels) ? previous[i - channels] : 0;
             int predictor = 0;
             switch (filter) {
-            case 1: predictor = a; break;
-            case 2: predictor = b; break;
-            case 3: predictor = (a + b) / 2; break;
+            case 1:
+                predictor = a;
+                break;
+            case 2:
+                predictor = b;
+                break;
+            case 3:
+                predictor = (a + b) / 2;
+                break;
             case 4: {
                 const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
                 predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
                 break;
             }
-            default: break;
+            default:
+                break;
             }
             row[i] = static_cast<std::uint8_t>(line[1 + i] + predictor);
         }

@@ -342,7 +342,7 @@ struct Reference {
         const double lam[2] = {a[0][0] * cs * cs + 2.0 * a[0][1] * sn * cs + a[1][1] * sn * sn,
                                a[0][0] * sn * sn - 2.0 * a[0][1] * sn * cs + a[1][1] * cs * cs};
         const double vec[2][2] = {{cs, -sn}, {sn, cs}};  // columns: modes of the symmetric problem
-        double phi[2][2];                                 // columns: mass-normalised modes
+        double phi[2][2];                                // columns: mass-normalised modes
         for (int i = 0; i < 2; ++i) {
             for (int q = 0; q < 2; ++q) phi[i][q] = li[0][i] * vec[0][q] + li[1][i] * vec[1][q];
         }

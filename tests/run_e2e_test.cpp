@@ -35,9 +35,15 @@ std::string prompts(const std::string& mass, const std::string& acceleration)
     return "\r\n Select units \r\n"
            "\r\n 1=English  2=metric \r\n"
            "\r\n Assume symmetric mass and stiffness matrices. "
-           "\r\n\r\n Enter m11 " + mass + "\r\n"
-           "\r\n\r\n Enter m12 " + mass + "\r\n"
-           "\r\n\r\n Enter m22 " + mass + "\r\n"
+           "\r\n\r\n Enter m11 " +
+           mass +
+           "\r\n"
+           "\r\n\r\n Enter m12 " +
+           mass +
+           "\r\n"
+           "\r\n\r\n Enter m22 " +
+           mass +
+           "\r\n"
            "\r\n\r\n Enter k11 \r\n"
            "\r\n\r\n Enter k12 \r\n"
            "\r\n\r\n Enter k22 \r\n"
@@ -45,15 +51,20 @@ std::string prompts(const std::string& mass, const std::string& acceleration)
            "\r\n\r\n Enter modal damping ratio 2 \r\n"
            "\r\n"
            "\r\n\r\n Enter the half-sine duration (sec) \r\n"
-           "\r\n\r\n Enter the half-sine amplitude " + acceleration + " \r\n";
+           "\r\n\r\n Enter the half-sine amplitude " +
+           acceleration + " \r\n";
 }
 
 std::string fileList(const std::string& displacement, const std::string& acceleration)
 {
     return "\r\n Output Files: \r\n\r\n"
            " quelby.out \r\n"
-           " rel_disp.out  " + displacement + "\r\n"
-           " accel.out  " + acceleration + "\r\n"
+           " rel_disp.out  " +
+           displacement +
+           "\r\n"
+           " accel.out  " +
+           acceleration +
+           "\r\n"
            "\r\n\r\n Press any key to exit.\r\n\r\n";
 }
 
@@ -177,9 +188,9 @@ TEST(RunEndToEnd, EnglishWorkedExample)
                                kMetricEigenvectors + normalized + participation +
                                "\r\n\r\n Total Modal Mass =       0.0052  lbf sec^2/in \r\n\r\n" + "\r\n" +
                                fileList("(in)", "(G)"));
-    EXPECT_EQ(readFile(folder / "quelby.out"),
-              kBanner + echo + eigen + kMetricEigenvectors + checksQ + normalized + checksP + participation +
-                  "\r\n\r\n Total Modal Mass =       0.0052  lbf sec^2/in \r\n");
+    EXPECT_EQ(readFile(folder / "quelby.out"), kBanner + echo + eigen + kMetricEigenvectors + checksQ + normalized +
+                                                   checksP + participation +
+                                                   "\r\n\r\n Total Modal Mass =       0.0052  lbf sec^2/in \r\n");
 }
 
 // The console from the prompts to the matrix echo, for one set of answers.
@@ -190,8 +201,7 @@ std::string dialogueAndEcho(const std::string& console)
     return console.substr(from, to - from);
 }
 
-std::string echoOf(const char* m11, const char* m12, const char* m22, const char* k11, const char* k12,
-                   const char* k22)
+std::string echoOf(const char* m11, const char* m12, const char* m22, const char* k11, const char* k12, const char* k22)
 {
     return std::string("\r\n\r\n Mass matrix \r\n") + m11 + m12 + "\r\n" + m12 + m22 + "\r\n" +
            "\r\n\r\n Stiffness matrix \r\n" + k11 + k12 + "\r\n" + k12 + k22 + "\r\n";
@@ -267,8 +277,8 @@ TEST(RunEndToEnd, EmptyInputRunsToTheEnd)
         EXPECT_EQ(dialogueAndEcho(run.console),
                   prompts("(kg)", "(m/sec^2)") + echoOf("      0.0000  ", "      0.0000  ", "      0.0000  ",
                                                         "      0.0000  ", "      0.0000  ", "      0.0000  "));
-        EXPECT_EQ(run.console.substr(run.console.size() - 30), fileList("(m)", "(m/sec^2)").substr(
-                                                                   fileList("(m)", "(m/sec^2)").size() - 30));
+        EXPECT_EQ(run.console.substr(run.console.size() - 30),
+                  fileList("(m)", "(m/sec^2)").substr(fileList("(m)", "(m/sec^2)").size() - 30));
         EXPECT_EQ(readFile(folder / "rel_disp.out"), "");
         EXPECT_EQ(run.status, 255);
     }
@@ -277,13 +287,15 @@ TEST(RunEndToEnd, EmptyInputRunsToTheEnd)
 TEST(RunEndToEnd, LargeMassWidensItsField)
 {
     TempFolder folder;
-    ProgramRun run = runProgram(folder, "2\n10000000\n0\n123456789.125\n20000000\n-10000000\n10000000\n0.05\n0.05\n1.0\n1.0\n");
-    const std::string echo = "\r\n\r\n Mass matrix \r\n"
-                             "10000000.0000        0.0000  \r\n"
-                             "      0.0000  123456789.1250  \r\n"
-                             "\r\n\r\n Stiffness matrix \r\n"
-                             "20000000.0000  -10000000.0000  \r\n"
-                             "-10000000.0000  10000000.0000  \r\n";
+    ProgramRun run =
+        runProgram(folder, "2\n10000000\n0\n123456789.125\n20000000\n-10000000\n10000000\n0.05\n0.05\n1.0\n1.0\n");
+    const std::string echo =
+        "\r\n\r\n Mass matrix \r\n"
+        "10000000.0000        0.0000  \r\n"
+        "      0.0000  123456789.1250  \r\n"
+        "\r\n\r\n Stiffness matrix \r\n"
+        "20000000.0000  -10000000.0000  \r\n"
+        "-10000000.0000  10000000.0000  \r\n";
     EXPECT_NE(run.console.find(echo), std::string::npos) << run.console;
     EXPECT_NE(readFile(folder / "quelby.out").find(echo), std::string::npos);
 }

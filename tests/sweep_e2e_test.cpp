@@ -4,6 +4,8 @@
 // that does not grow with the cases.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,9 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // 12 isolator stiffnesses against 5 pulses: cases of uneven lengths.
-const std::vector<std::string> kStudy = {"--m1",   "40",   "--k1",         "400000", "--m2",
-                                         "12",     "--k2", "20000:200000:12:log", "--zeta", "0.05",
-                                         "--dur",  "2ms,5ms,11ms,20ms,50ms",      "--amp",  "20g"};
+const std::vector<std::string> kStudy = {"--m1",   "40",   "--k1",  "400000",
+                                         "--m2",   "12",   "--k2",  "20000:200000:12:log",
+                                         "--zeta", "0.05", "--dur", "2ms,5ms,11ms,20ms,50ms",
+                                         "--amp",  "20g"};
 
 std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more)
 {
@@ -103,14 +106,16 @@ TEST(SweepEndToEnd, WrongCommandLinesAreRefusedBeforeAnyWork)
     const Case cases[] = {
         {with(with(chain, rest), {"--stiffness", "3"}), "unknown option --stiffness"},
         {with(with(chain, rest), {"--zeta1"}), "--zeta1 needs a value"},
-        {with({"--dur", "11 ms"}, with(chain, {"--zeta", "0.05", "--amp", "1"})), "--dur 11 ms: '11 ms' is not a number"},
+        {with({"--dur", "11 ms"}, with(chain, {"--zeta", "0.05", "--amp", "1"})),
+         "--dur 11 ms: '11 ms' is not a number"},
         {with(with(chain, rest), {"--k11", "3"}), "both model forms given"},
         {rest, "no model given"},
         {with({"--m1", "40", "--k1", "400000", "--m2", "12"}, rest), "--k2 is missing"},
         {with({"--k2", "1:2:0", "--m1", "40", "--k1", "400000", "--m2", "12"}, rest), "--k2 1:2:0: the count must be"},
         {with({"--k2", "-1:2:3:log", "--m1", "40", "--k1", "4", "--m2", "12"}, rest), "--k2 -1:2:3:log: the ends"},
         {with(with(chain, rest), {"--shard", "4/3"}), "--shard 4/3"},
-        {with({"--k2", "1:2:20000", "--m1", "1:2:20000", "--k1", "4", "--m2", "12"}, rest), "more than 100000000 cases"},
+        {with({"--k2", "1:2:20000", "--m1", "1:2:20000", "--k1", "4", "--m2", "12"}, rest),
+         "more than 100000000 cases"},
         {with({"--k2", "1,2", "--m1", "1,2", "--k1", "4,5", "--m2", "12"}, with(rest, {"-o", "p.svg"})),
          "a picture draws against one or two varied options, and 3 vary"},
         {with({"--k2", "1,2", "--m1", "1:2:9", "--k1", "4", "--m2", "12"}, with(rest, {"-o", "p.svg"})),
@@ -187,19 +192,75 @@ TEST(SweepEndToEnd, AnInterruptedSweepLeavesNoTableBehind)
     EXPECT_TRUE(folder.names().empty());
 }
 
+// Runs a sweep of a few seconds with standard error on a terminal and
+// standard output on the terminal too or in a file; what the terminal shows.
+std::string onTerminal(const TempFolder& folder, bool tableOnTerminal)
+{
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "no terminal";
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        if (chdir(folder.path.c_str()) != 0) _exit(120);
+        const int table = tableOnTerminal ? slave : open("table.csv", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(open("/dev/null", O_RDONLY), 0);
+        dup2(table, 1);
+        dup2(slave, 2);
+        close(master);
+        execl(PEXMOOR_SWEEP_EXE, PEXMOOR_SWEEP_EXE, "--m1", "1:2:200", "--k1", "1e4", "--m2", "1", "--k2", "1e4",
+              "--zeta", "0.05", "--dur", "20ms:90ms:100", "--amp", "1", "--threads", "1", static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    close(slave);
+    std::string shown;
+    char buffer[4096];
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 60000) <= 0) break;
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;  // the child has ended: the terminal is gone
+        shown.append(buffer, static_cast<std::size_t>(n));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(master);
+    return shown;
+}
+
+TEST(SweepEndToEnd, ProgressOnATerminalForALongSweepClearedAtTheEnd)
+{
+    if (kUnderSanitizer) GTEST_SKIP() << "the sweep's time under a sanitizer is no measure";
+    TempFolder folder;
+    const std::string shown = onTerminal(folder, false);
+    // The terminal turns each line end into CR LF.
+    ASSERT_EQ(shown.rfind("Sweep: 20000 cases\r\n\rSweep: ", 0), 0u) << shown;
+    EXPECT_NE(shown.find("%, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" of 20000 cases\r"), std::string::npos) << shown;
+    const std::size_t cleared = shown.rfind("\r\rSweep: done");
+    EXPECT_NE(shown.find("      \rSweep: done, 20000 ok\r\n"), std::string::npos) << shown;
+    EXPECT_EQ(cleared, std::string::npos);
+    EXPECT_EQ(lines(readFile(folder / "table.csv")).size(), 20001u);
+
+    // The table on the terminal as it goes is its own progress.
+    TempFolder other;
+    const std::string table = onTerminal(other, true);
+    EXPECT_EQ(table.find("%, "), std::string::npos);
+    EXPECT_NE(table.find("Sweep: done, 20000 ok"), std::string::npos);
+}
+
 TEST(SweepEndToEnd, MemoryDoesNotGrowWithTheCasesOrTheSteps)
 {
     if (kUnderSanitizer) GTEST_SKIP() << "a sanitizer's shadow memory is no measure of the sweep's";
     TempFolder folder;
     // 10,000 cases of about 2,500 steps each.
-    const ChildRun many = runSweep(folder.path, {"--m1", "1:2:100", "--k1", "1e4", "--m2", "1", "--k2", "1e4",
-                                                 "--zeta", "0.05", "--dur", "20ms:90ms:100", "--amp", "1", "--csv",
-                                                 "many.csv", "--threads", "2"});
+    const ChildRun many =
+        runSweep(folder.path, {"--m1", "1:2:100", "--k1", "1e4", "--m2", "1", "--k2", "1e4", "--zeta", "0.05", "--dur",
+                               "20ms:90ms:100", "--amp", "1", "--csv", "many.csv", "--threads", "2"});
     ASSERT_EQ(many.status, 0) << many.err;
     // One case of 20 million steps: a stiff pair under a long pulse.
-    const ChildRun longCase = runSweep(folder.path, {"--m11", "1", "--m12", "0", "--m22", "1", "--k11", "2e6",
-                                                     "--k12", "-1e6", "--k22", "1e6", "--zeta", "0.05", "--dur",
-                                                     "660", "--amp", "1"});
+    const ChildRun longCase =
+        runSweep(folder.path, {"--m11", "1", "--m12", "0", "--m22", "1", "--k11", "2e6", "--k12", "-1e6", "--k22",
+                               "1e6", "--zeta", "0.05", "--dur", "660", "--amp", "1"});
     ASSERT_EQ(longCase.status, 0) << longCase.err;
     Table table;
     ASSERT_TRUE(readTable(longCase.out, table));

@@ -39,10 +39,11 @@ TEST(SweepOptions, BothFormsAndTheirUnits)
     EXPECT_GE(o.threads, 1u);
 
     SweepOptions e;
-    ASSERT_TRUE(parse({"--english", "--m11=200", "--m12", "0", "--m22", "50", "--k11", "7000", "--k12", "-2000",
-                       "--k22", "2000", "--zeta1", "0.05", "--zeta2", "0.02", "--dur", "0.011", "--amp", "30g",
-                       "--threads", "3", "--shard", "2/5", "--csv", "t.csv"},
-                      e, message))
+    ASSERT_TRUE(
+        parse({"--english", "--m11=200", "--m12",     "0",       "--m22",   "50",      "--k11", "7000",  "--k12",
+               "-2000",     "--k22",     "2000",      "--zeta1", "0.05",    "--zeta2", "0.02",  "--dur", "0.011",
+               "--amp",     "30g",       "--threads", "3",       "--shard", "2/5",     "--csv", "t.csv"},
+              e, message))
         << message;
     EXPECT_FALSE(e.chain);
     EXPECT_EQ(e.units, kEnglish);
@@ -62,7 +63,7 @@ TEST(SweepOptions, WrongCommandLinesNameTheOptionAndTheText)
         std::vector<std::string> args;
         const char* message;
     };
-    const std::vector<std::string> matrix = {"--m11", "1", "--m12", "0", "--m22", "1",
+    const std::vector<std::string> matrix = {"--m11", "1", "--m12", "0",  "--m22", "1",
                                              "--k11", "2", "--k12", "-1", "--k22", "1"};
     const Case cases[] = {
         {join(join(kChain, kRest), {"--frequency", "3"}), "unknown option --frequency"},
@@ -135,12 +136,17 @@ TEST(SweepGrid, CasesInCommandLineOrderTheLastVariedFastest)
                       {kK1, kK2}),
               (std::vector<std::vector<double>>{{1, 10}, {2, 10}, {1, 20}, {2, 20}, {1, 30}, {2, 30}}));
     // Three varied options, an unvaried one between them; --zeta sets both modes.
-    const auto three = casesOf({"--dur", "1ms:4ms:2:log", "--m1", "1", "--k1", "5", "--zeta", "0.01,0.1", "--m2",
-                                "1", "--k2", "3", "--amp", "1g,2g", "--english"},
+    const auto three = casesOf({"--dur", "1ms:4ms:2:log", "--m1", "1", "--k1", "5", "--zeta", "0.01,0.1", "--m2", "1",
+                                "--k2", "3", "--amp", "1g,2g", "--english"},
                                {kDur, kZeta, kAmp});
-    EXPECT_EQ(three, (std::vector<std::vector<double>>{{0.001, 0.01, 1}, {0.001, 0.01, 2}, {0.001, 0.1, 1},
-                                                       {0.001, 0.1, 2}, {0.004, 0.01, 1}, {0.004, 0.01, 2},
-                                                       {0.004, 0.1, 1}, {0.004, 0.1, 2}}));
+    EXPECT_EQ(three, (std::vector<std::vector<double>>{{0.001, 0.01, 1},
+                                                       {0.001, 0.01, 2},
+                                                       {0.001, 0.1, 1},
+                                                       {0.001, 0.1, 2},
+                                                       {0.004, 0.01, 1},
+                                                       {0.004, 0.01, 2},
+                                                       {0.004, 0.1, 1},
+                                                       {0.004, 0.1, 2}}));
 }
 
 TEST(SweepGrid, CountsUpToTheLimit)
@@ -161,9 +167,9 @@ TEST(SweepGrid, CountsUpToTheLimit)
     for (const Case& c : cases) {
         SweepOptions o;
         std::string message;
-        ASSERT_TRUE(parse({"--m1", "1", "--k1", c.k1, "--m2", "1", "--k2", c.k2, "--zeta", "0", "--dur", "1", "--amp",
-                           "1"},
-                          o, message))
+        ASSERT_TRUE(
+            parse({"--m1", "1", "--k1", c.k1, "--m2", "1", "--k2", c.k2, "--zeta", "0", "--dur", "1", "--amp", "1"}, o,
+                  message))
             << message;
         Grid grid;
         EXPECT_EQ(grid.build(o, message), c.cases != 0) << c.k1 << " by " << c.k2;
@@ -183,12 +189,9 @@ TEST(SweepGrid, ShardsTakeEveryNthCaseWithTheirNumbers)
         std::vector<std::uint64_t> numbers;
     };
     const Case cases[] = {
-        {{1, 1}, 4, {1, 2, 3, 4}},
-        {{1, 3}, 10, {1, 4, 7, 10}},
-        {{2, 3}, 10, {2, 5, 8}},
-        {{3, 3}, 10, {3, 6, 9}},
-        {{5, 7}, 4, {}},
-        {{4, 4}, 4, {4}},
+        {{1, 1}, 4, {1, 2, 3, 4}}, {{1, 3}, 10, {1, 4, 7, 10}},
+        {{2, 3}, 10, {2, 5, 8}},   {{3, 3}, 10, {3, 6, 9}},
+        {{5, 7}, 4, {}},           {{4, 4}, 4, {4}},
     };
     for (const Case& c : cases) {
         std::vector<std::uint64_t> numbers;

@@ -19,8 +19,8 @@ namespace {
 std::string rendered(double value, int width, int precision, bool exponent = true)
 {
     char text[kMaxNumberText];
-    const std::size_t n = exponent ? renderExponent(text, value, width, precision)
-                                   : renderFixed(text, value, width, precision);
+    const std::size_t n =
+        exponent ? renderExponent(text, value, width, precision) : renderFixed(text, value, width, precision);
     std::string s(text, n);
     return s.substr(s.find_first_not_of(' '));
 }
@@ -79,29 +79,36 @@ struct Case {
 const Case kCases[] = {
     {"metric chain, pulse ending on a step",
      {"--m1", "1", "--k1", "1", "--m2", "1", "--k2", "1", "--zeta", "0.05", "--dur", "1", "--amp", "1"},
-     "2 1 0 1 2 -1 1 0.05 0.05 1 1", "ok"},
+     "2 1 0 1 2 -1 1 0.05 0.05 1 1",
+     "ok"},
     {"metric chain, pulse ending between steps",
      {"--m1", "1", "--k1", "1", "--m2", "1", "--k2", "1", "--zeta", "0.05", "--dur", "900ms", "--amp", "1"},
-     "2 1 0 1 2 -1 1 0.05 0.05 0.9 1", "ok"},
+     "2 1 0 1 2 -1 1 0.05 0.05 0.9 1",
+     "ok"},
     {"English matrix form, the README's worked case",
      {"--english", "--m11", "200", "--m12", "0", "--m22", "50", "--k11", "7000", "--k12", "-2000", "--k22", "2000",
       "--zeta", "0.05", "--dur", "0.011", "--amp", "30"},
-     "1 200 0 50 7000 -2000 2000 0.05 0.05 0.011 30", "ok"},
+     "1 200 0 50 7000 -2000 2000 0.05 0.05 0.011 30",
+     "ok"},
     {"English chain form, amplitude in G, duration in ms",
      {"--english", "--m1", "200", "--k1", "5000", "--m2", "50", "--k2", "2000", "--zeta1", "0.05", "--zeta2", "0.02",
       "--dur", "11ms", "--amp", "30g"},
-     "1 200 0 50 7000 -2000 2000 0.05 0.02 0.011 30", "ok"},
+     "1 200 0 50 7000 -2000 2000 0.05 0.02 0.011 30",
+     "ok"},
     {"metric matrix form with m12, amplitude in G",
-     {"--m11", "3", "--m12", "0.4", "--m22", "1.5", "--k11", "5000", "--k12", "-1200", "--k22", "1500", "--zeta1",
-      "0.03", "--zeta2", "0.08", "--dur", "7.3ms", "--amp", "2g"},
-     "2 3 0.4 1.5 5000 -1200 1500 0.03 0.08 0.0073 19.6133", "ok"},
+     {"--m11", "3",    "--m12",   "0.4",  "--m22",   "1.5",  "--k11", "5000",  "--k12", "-1200",
+      "--k22", "1500", "--zeta1", "0.03", "--zeta2", "0.08", "--dur", "7.3ms", "--amp", "2g"},
+     "2 3 0.4 1.5 5000 -1200 1500 0.03 0.08 0.0073 19.6133",
+     "ok"},
     {"English with m12, a pulse longer than the period of mode 1",
      {"--english", "--m11", "100", "--m12", "-7", "--m22", "30", "--k11", "9000", "--k12", "-3000", "--k22", "3000",
       "--zeta", "0.1", "--dur", "0.4", "--amp", "-5"},
-     "1 100 -7 30 9000 -3000 3000 0.1 0.1 0.4 -5", "ok"},
+     "1 100 -7 30 9000 -3000 3000 0.1 0.1 0.4 -5",
+     "ok"},
     {"critical damping: not finite from the first step",
      {"--m1", "1", "--k1", "1", "--m2", "1", "--k2", "1", "--zeta", "1", "--dur", "1", "--amp", "1"},
-     "2 1 0 1 2 -1 1 1 1 1 1", "not finite"},
+     "2 1 0 1 2 -1 1 1 1 1 1",
+     "not finite"},
 };
 
 TEST(SweepPeaks, AreTheExtremesOfPexmoorsFiles)
@@ -188,7 +195,8 @@ TEST(SweepPeaks, ChainFormGivesTheMatricesOfTheChain)
     Table table;
     ASSERT_TRUE(readTable(sweep.out, table));
     ASSERT_EQ(table.rows.size(), 2u);
-    const std::vector<std::string> columns = {"m1", "k1", "m2", "k2", "m11", "m12", "m22", "k11", "k12", "k22", "amp", "dur"};
+    const std::vector<std::string> columns = {"m1",  "k1",  "m2",  "k2",  "m11", "m12",
+                                              "m22", "k11", "k12", "k22", "amp", "dur"};
     const std::vector<std::vector<std::string>> expected = {
         // k11 = k1 + k2 rounded once: 400000.1
         {"40", "4e+05", "12", "0.1", "40", "0", "12", "400000.1", "-0.1", "0.1", "196.13299999999998", "0.011"},
@@ -216,8 +224,8 @@ TEST(SweepPeaks, RecordsWithoutStepsAreTabulated)
     };
     for (const Case& c : cases) {
         TempFolder folder;
-        std::vector<std::string> args = {"--m11", "1", "--m12", "0", "--m22", "1", "--k11", "2e6", "--k12", "-1e6",
-                                         "--k22", "1e6", "--zeta", "0.05", "--amp", "1"};
+        std::vector<std::string> args = {"--m11", "1",    "--m12", "0",   "--m22",  "1",    "--k11", "2e6",
+                                         "--k12", "-1e6", "--k22", "1e6", "--zeta", "0.05", "--amp", "1"};
         args.insert(args.end(), c.pulse.begin(), c.pulse.end());
         const ChildRun sweep = runSweep(folder.path, args);
         ASSERT_EQ(sweep.status, 0) << sweep.err;

@@ -41,7 +41,8 @@ TEST(SweepOrderedRun, ResultsLeaveInItemOrderWhateverTheThreads)
                 [](std::uint64_t) {});
             ASSERT_TRUE(ok);
             ASSERT_EQ(delivered.size(), 500u) << threads << " threads, window " << window;
-            for (std::uint64_t j = 0; j < 500; ++j) ASSERT_EQ(delivered[j], j * j) << threads << " threads, window " << window;
+            for (std::uint64_t j = 0; j < 500; ++j)
+                ASSERT_EQ(delivered[j], j * j) << threads << " threads, window " << window;
         }
     }
 }
@@ -213,8 +214,9 @@ TEST(SweepProgress, ShownOnlyForALongSweepAndClearedAtTheEnd)
     char text[512] = {};
     const std::size_t n = std::fread(text, 1, sizeof text - 1, terminal);
     std::fclose(terminal);
-    EXPECT_EQ(std::string(text, n), "\rSweep: 20%, 2000 of 10000 cases\rSweep: 45%, 4500 of 10000 cases"
-                                    "\r                               \r");
+    EXPECT_EQ(std::string(text, n),
+              "\rSweep: 20%, 2000 of 10000 cases\rSweep: 45%, 4500 of 10000 cases"
+              "\r                               \r");
 
     // One slow case: after two seconds the sweep is long whatever it has done.
     SweepProgress q(nullptr, 1, start);

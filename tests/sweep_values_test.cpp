@@ -137,8 +137,8 @@ TEST(SweepValues, ListsAndRangesInOrderWithExactEnds)
     for (const Case& c : cases) EXPECT_EQ(valuesOf(c.text, c.suffix), c.values) << c.text;
 
     // The ends are the values given, whatever the spacing rounds to.
-    for (const char* text : {"0.3:0.9:7", "0.3:0.9:7:log", "20000:200000:7:log", "1e-5:3.3:1000:log",
-                             "-0.3:0.1:3001"}) {
+    for (const char* text :
+         {"0.3:0.9:7", "0.3:0.9:7:log", "20000:200000:7:log", "1e-5:3.3:1000:log", "-0.3:0.1:3001"}) {
         const std::vector<double> v = valuesOf(text);
         Values given;
         std::string why;

@@ -52,7 +52,8 @@ struct Outputs::State {
 
     bool flush(Output& o)
     {
-        if (o.error == 0 && !o.buffer.empty()) o.error = platform::writeAll(o.file.fd, o.buffer.data(), o.buffer.size());
+        if (o.error == 0 && !o.buffer.empty())
+            o.error = platform::writeAll(o.file.fd, o.buffer.data(), o.buffer.size());
         o.buffer.clear();
         return o.error == 0;
     }

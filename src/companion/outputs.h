@@ -14,8 +14,8 @@ namespace pexmoor::companion {
 
 // Exit statuses of the companions.
 inline constexpr int kSuccess = 0;
-inline constexpr int kFailed = 1;     // a file could not be read or written
-inline constexpr int kWrongUsage = 2; // a wrong command line
+inline constexpr int kFailed = 1;      // a file could not be read or written
+inline constexpr int kWrongUsage = 2;  // a wrong command line
 
 class Outputs {
 public:

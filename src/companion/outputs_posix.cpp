@@ -89,7 +89,7 @@ void forget(const std::string& name)
 std::string freshName(const std::string& target)
 {
     static unsigned long long counter = 0;
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     unsigned long long mix = static_cast<unsigned long long>(now.tv_nsec) * 6364136223846793005ULL +
                              static_cast<unsigned long long>(getpid()) * 1442695040888963407ULL + ++counter;
@@ -247,7 +247,8 @@ void discardTemporary(Temporary& t)
 
 int openDirect(const std::string& path, int stream, int& error)
 {
-    const int fd = stream >= 0 ? fcntl(stream, F_DUPFD_CLOEXEC, 3) : open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        stream >= 0 ? fcntl(stream, F_DUPFD_CLOEXEC, 3) : open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     error = fd < 0 ? errno : 0;
     return fd;
 }
@@ -264,10 +265,7 @@ int writeAll(int fd, const char* bytes, std::size_t size)
     return 0;
 }
 
-int closeFile(int fd)
-{
-    return close(fd) == 0 || errno == EINTR ? 0 : errno;
-}
+int closeFile(int fd) { return close(fd) == 0 || errno == EINTR ? 0 : errno; }
 
 void keepOwner(int fd, const FileFacts& replaced)
 {
@@ -297,9 +295,6 @@ void releaseSignals()
     sigprocmask(SIG_SETMASK, &gHeldFrom, nullptr);
 }
 
-void forceNamedTemporaries(bool named)
-{
-    gForceNamed.store(named);
-}
+void forceNamedTemporaries(bool named) { gForceNamed.store(named); }
 
 }  // namespace pexmoor::companion::platform

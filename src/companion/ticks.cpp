@@ -33,8 +33,10 @@ std::string label(std::int64_t n, int k, int scale)
     // zeros that end it: 0.50 reads as 0.5.
     const int decimals = scale - k;
     const int whole = count - decimals;
-    if (whole <= 0) text += '0';
-    else text.append(digits, static_cast<std::size_t>(whole));
+    if (whole <= 0)
+        text += '0';
+    else
+        text.append(digits, static_cast<std::size_t>(whole));
     int last = count - 1;
     while (last >= 0 && last >= whole && digits[last] == '0') --last;
     if (last >= std::max(whole, 0)) {

@@ -68,9 +68,6 @@ void readInputs(RunState& s)
     s.amp = storedAmplitude(s.amp, s.unitSystem);
 }
 
-void echoMatrices(RunState& s)
-{
-    reportMatrices(reportChannels(s), s.ndof, s.M, s.K);
-}
+void echoMatrices(RunState& s) { reportMatrices(reportChannels(s), s.ndof, s.M, s.K); }
 
 }  // namespace pexmoor

@@ -38,7 +38,7 @@ int peek(InputScanner& in)
             c = *in.next++;
         }
         if (c == kNoByte) {
-            in.atEnd = true;   // a terminal's end of input is not asked for twice
+            in.atEnd = true;  // a terminal's end of input is not asked for twice
         } else {
             in.lookahead = c;
             in.hasLookahead = true;
@@ -50,10 +50,7 @@ int peek(InputScanner& in)
 void take(InputScanner& in) { in.hasLookahead = false; }
 
 // White space of the C locale, line ends included.
-bool isSpace(int c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
@@ -74,11 +71,11 @@ bool takeSign(InputScanner& in)
 // A decimal mantissa as read: value = digits × 10^scale, plus a nonzero rest
 // below the last kept digit when sticky.
 struct Mantissa {
-    char digits[kKeptDigits + 1];   // significant digits, no leading zeros; room for the sticky one
+    char digits[kKeptDigits + 1];  // significant digits, no leading zeros; room for the sticky one
     int count = 0;
     bool sticky = false;
     std::int64_t scale = 0;
-    bool anyDigit = false;          // at least one digit was taken, zeros included
+    bool anyDigit = false;  // at least one digit was taken, zeros included
 };
 
 void addDigit(Mantissa& m, int c, bool afterPoint)
@@ -138,7 +135,7 @@ double roundToDouble(Mantissa& m, std::int64_t exponent)
         m.digits[m.count++] = '1';
         --power;
     }
-    std::int64_t leading = power + m.count - 1;   // decimal exponent of the first digit
+    std::int64_t leading = power + m.count - 1;  // decimal exponent of the first digit
     if (leading >= kInfiniteFrom) return kInfinity;
     if (leading < kZeroBelow) return 0.0;
 

@@ -14,12 +14,12 @@
 namespace pexmoor {
 
 struct InputScanner {
-    std::FILE* file = nullptr;              // the stream, or null for a byte range
-    const unsigned char* next = nullptr;    // the byte range still to read
+    std::FILE* file = nullptr;            // the stream, or null for a byte range
+    const unsigned char* next = nullptr;  // the byte range still to read
     const unsigned char* end = nullptr;
-    int lookahead = 0;                      // the byte looked at but not yet taken
+    int lookahead = 0;  // the byte looked at but not yet taken
     bool hasLookahead = false;
-    bool atEnd = false;                     // the source is exhausted or failed; it stays so
+    bool atEnd = false;  // the source is exhausted or failed; it stays so
 };
 
 // Reads from a stream (standard input in a run).

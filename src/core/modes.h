@@ -27,8 +27,8 @@ struct Shapes {
     Matrix2 Q;     // eigenvectors
     Matrix2 QTMQ;  // Q^T M Q
     Real scale[2];
-    Matrix2 P;     // mass-normalised shapes: P^T M P = I
-    Matrix2 PT;    // P transposed
+    Matrix2 P;   // mass-normalised shapes: P^T M P = I
+    Matrix2 PT;  // P transposed
     Matrix2 PTMP;
     Matrix2 PTKP;
 };

@@ -23,7 +23,7 @@ struct Extreme {
 
 struct QuantityPeaks {
     bool anyFinite = false;
-    Extreme largest, smallest;     // over the finite values
+    Extreme largest, smallest;        // over the finite values
     std::int32_t nonFiniteFrom = -1;  // first step whose value is not finite; -1: none
 };
 

@@ -14,8 +14,8 @@ namespace pexmoor {
 //   q'' + 2 decay q' + omegansq q = -famp sin(omegap t)   (t <= dur),
 // fixed before the time loop.
 struct ModeConstants {
-    Real famp;       // modal force amplitude
-    Real decay;      // damp omegan, 1/sec
+    Real famp;   // modal force amplitude
+    Real decay;  // damp omegan, 1/sec
     Real omegansq;
     Real omegad;     // damped natural frequency, rad/sec
     Real forcedCos;  // steady forced response: cosine coefficient

@@ -9,9 +9,9 @@
 namespace pexmoor {
 
 struct TimeGrid {
-    Real dt;              // time step, sec
-    std::int32_t nt = 0;  // steps; 0 for a record that is refused or empty
-    bool tooLong = false; // refused: more steps than a signed 32-bit count holds
+    Real dt;               // time step, sec
+    std::int32_t nt = 0;   // steps; 0 for a record that is refused or empty
+    bool tooLong = false;  // refused: more steps than a signed 32-bit count holds
 };
 TimeGrid timeGrid(const Frequencies& f, Real dur);
 

@@ -78,7 +78,8 @@ namespace detail {
 // number, and the not-a-number of the rules where it is not.
 inline double rule(double result, double a, double b)
 {
-    if (std::isnan(result)) [[unlikely]] return opaque(notANumberOf(a, b));
+    if (std::isnan(result)) [[unlikely]]
+        return opaque(notANumberOf(a, b));
     return result;
 }
 

@@ -62,8 +62,8 @@ int leadingNumber(Bytes params)
 KeyRead numberedKey(int n)
 {
     if (n >= 1 && n <= 8) return keyCode(kCursorBlockKey);  // Home Insert Delete End PgUp PgDn, rxvt Home End
-    bool function = (n >= 11 && n <= 15) || (n >= 17 && n <= 21) || (n >= 23 && n <= 26) || n == 28 ||
-                    n == 29 || (n >= 31 && n <= 34);  // F1..F20
+    bool function = (n >= 11 && n <= 15) || (n >= 17 && n <= 21) || (n >= 23 && n <= 26) || n == 28 || n == 29 ||
+                    (n >= 31 && n <= 34);             // F1..F20
     return function ? keyCode(kFunctionKey) : kSkip;  // e.g. the 200~ 201~ paste brackets
 }
 
@@ -72,16 +72,30 @@ KeyRead csiKey(Bytes params, unsigned char final)
     // Private markers ('<' SGR mouse, '?' '>' '=' replies) never come from a key.
     if (!params.empty() && params[0] >= '<' && params[0] <= '?') return kSkip;
     switch (final) {
-    case 'A': case 'B': case 'C': case 'D':  // arrows, with or without modifiers
-    case 'H': case 'F':                      // Home, End
-    case 'a': case 'b': case 'c': case 'd':  // rxvt Shift+arrows
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':  // arrows, with or without modifiers
+    case 'H':
+    case 'F':  // Home, End
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':  // rxvt Shift+arrows
         return keyCode(kCursorBlockKey);
-    case 'P': case 'Q': case 'R': case 'S':  // F1..F4 with modifiers
-    case 'E': case 'G':                      // keypad 5 without NumLock
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':  // F1..F4 with modifiers
+    case 'E':
+    case 'G':  // keypad 5 without NumLock
         return keyCode(kFunctionKey);
     case 'Z':  // Shift+Tab
         return keyCode('\t');
-    case '~': case '^': case '$': case '@':
+    case '~':
+    case '^':
+    case '$':
+    case '@':
         return numberedKey(leadingNumber(params));
     default:  // focus reports I and O, urxvt mouse reports ...M, unknown sequences
         return kSkip;
@@ -91,11 +105,22 @@ KeyRead csiKey(Bytes params, unsigned char final)
 KeyRead ss3Key(unsigned char final)
 {
     switch (final) {
-    case 'A': case 'B': case 'C': case 'D': case 'H': case 'F':
-    case 'a': case 'b': case 'c': case 'd':  // rxvt Ctrl+arrows
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'H':
+    case 'F':
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':  // rxvt Ctrl+arrows
         return keyCode(kCursorBlockKey);
-    case 'P': case 'Q': case 'R': case 'S':  // F1..F4
-    case 'E':                                // keypad 5 without NumLock
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':  // F1..F4
+    case 'E':  // keypad 5 without NumLock
         return keyCode(kFunctionKey);
     case 'X':  // keypad = in application mode
         return keyCode('=');
@@ -174,14 +199,14 @@ int firstUtf8Byte(char16_t unit)
 
 // Windows virtual-key codes used here.
 constexpr std::uint16_t kVkClear = 0x0C, kVkEscape = 0x1B, kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12,
-                        kVkCapital = 0x14, kVkPrior = 0x21, kVkDown = 0x28, kVkInsert = 0x2D,
-                        kVkDelete = 0x2E, kVkLWin = 0x5B, kVkRWin = 0x5C, kVkF1 = 0x70, kVkF24 = 0x87,
-                        kVkNumLock = 0x90, kVkScroll = 0x91, kVkLShift = 0xA0, kVkRMenu = 0xA5;
+                        kVkCapital = 0x14, kVkPrior = 0x21, kVkDown = 0x28, kVkInsert = 0x2D, kVkDelete = 0x2E,
+                        kVkLWin = 0x5B, kVkRWin = 0x5C, kVkF1 = 0x70, kVkF24 = 0x87, kVkNumLock = 0x90,
+                        kVkScroll = 0x91, kVkLShift = 0xA0, kVkRMenu = 0xA5;
 
 bool isModifierOrLock(std::uint16_t vk)
 {
-    return vk == kVkShift || vk == kVkControl || vk == kVkMenu || vk == kVkCapital || vk == kVkLWin ||
-           vk == kVkRWin || vk == kVkNumLock || vk == kVkScroll || (vk >= kVkLShift && vk <= kVkRMenu);
+    return vk == kVkShift || vk == kVkControl || vk == kVkMenu || vk == kVkCapital || vk == kVkLWin || vk == kVkRWin ||
+           vk == kVkNumLock || vk == kVkScroll || (vk >= kVkLShift && vk <= kVkRMenu);
 }
 
 }  // namespace

@@ -33,16 +33,17 @@ void CsvWriter::header(const Units& units)
     const bool known = units.known;
     const std::string d = known ? units.displacement : "unit of the run";
     const std::string a = known ? units.acceleration : "unit of the run";
-    outputs_.write(output_, "time (sec),rel_disp mass 1 (" + d + "),rel_disp mass 2 (" + d + "),spring deflection 2-1 (" + d +
-                "),accel mass 1 (" + a + "),accel mass 2 (" + a + ")\r\n");
+    outputs_.write(output_, "time (sec),rel_disp mass 1 (" + d + "),rel_disp mass 2 (" + d +
+                                "),spring deflection 2-1 (" + d + "),accel mass 1 (" + a + "),accel mass 2 (" + a +
+                                ")\r\n");
 }
 
 void CsvWriter::row(const HistoryLine& displacement, double deflection, const HistoryLine& acceleration)
 {
     char text[6 * 33 + 2];
     char* at = text;
-    const double values[6] = {displacement.time.value, displacement.mass1.value, displacement.mass2.value,
-                              deflection,              acceleration.mass1.value,  acceleration.mass2.value};
+    const double values[6] = {displacement.time.value,  displacement.mass1.value, displacement.mass2.value, deflection,
+                              acceleration.mass1.value, acceleration.mass2.value};
     for (double v : values) {
         if (at != text) *at++ = ',';
         at += formatCsvNumber(at, v);

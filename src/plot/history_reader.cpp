@@ -45,10 +45,7 @@ bool isRegularFile(int fd, const std::string& name, std::string& message)
     return false;
 }
 
-std::string placeInFile(const std::string& name, std::int64_t line)
-{
-    return name + ", line " + std::to_string(line);
-}
+std::string placeInFile(const std::string& name, std::int64_t line) { return name + ", line " + std::to_string(line); }
 
 HistoryReader::~HistoryReader()
 {
@@ -99,8 +96,8 @@ bool HistoryReader::refill()
         const ssize_t got = read(fd_, buffer_.data() + end_, buffer_.size() - end_);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            message_ = name_ + ": read failed after line " + std::to_string(lineNumber_) + " (" +
-                       std::strerror(errno) + ")";
+            message_ =
+                name_ + ": read failed after line " + std::to_string(lineNumber_) + " (" + std::strerror(errno) + ")";
             return false;
         }
         if (got == 0) {

@@ -61,8 +61,7 @@ std::string peakTable(const Record& record, const Units& units, const std::strin
         table += line("%lld lines, time step %s sec, from %s to %s sec", static_cast<long long>(record.lines),
                       record.timeStep, record.firstTime, record.lastTime);
     }
-    table += known ? line("Units: %s, as quelby.out gives them",
-                          units.system == kEnglish ? "English" : "metric")
+    table += known ? line("Units: %s, as quelby.out gives them", units.system == kEnglish ? "English" : "metric")
                    : std::string("Units: those of the run (in or m, G or m/sec^2): quelby.out not readable\n");
     table += "\n";
     table += line(kRowFormat, "file", "quantity", "unit", "largest", "largest_time", "smallest", "smallest_time");

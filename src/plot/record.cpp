@@ -7,9 +7,9 @@
 #include <limits>
 #include <string_view>
 
+#include "numeric/number_format.h"
 #include "plot/history_reader.h"
 #include "record/formats.h"
-#include "numeric/number_format.h"
 
 namespace pexmoor::plot {
 namespace {
@@ -66,8 +66,8 @@ double springDeflection(const Field& mass1, const Field& mass2)
     const bool digitsStand = mass1.finite && mass2.finite && !mass1.beyond && !mass2.beyond;
     if (digitsStand && apart >= -13 && apart <= 13) {
         const int exponent = std::min(mass1.exponent, mass2.exponent);
-        const std::int64_t difference = mass2.digits * pow10(mass2.exponent - exponent) -
-                                        mass1.digits * pow10(mass1.exponent - exponent);
+        const std::int64_t difference =
+            mass2.digits * pow10(mass2.exponent - exponent) - mass1.digits * pow10(mass1.exponent - exponent);
         return decimalToDouble(difference, exponent);
     }
     return mass2.value - mass1.value;
@@ -141,8 +141,8 @@ bool readRecord(const RecordFiles& files, int columns, CsvWriter* csv, Record& r
                 copyText(record.timeStep, d.time.text);
             } else {
                 char text[kMaxNumberText];
-                copyText(record.timeStep,
-                         std::string_view(text, renderExponent(text, d.time.value - record.t0, kTimeWidth, kTimePrecision)));
+                copyText(record.timeStep, std::string_view(text, renderExponent(text, d.time.value - record.t0,
+                                                                                kTimeWidth, kTimePrecision)));
             }
         }
         previousTime = d.time.value;

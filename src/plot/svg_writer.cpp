@@ -1,8 +1,8 @@
 #include "plot/svg_writer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -111,19 +111,17 @@ struct Frame {
 
 struct Label {
     double left, top, right, bottom;
-    bool overlaps(const Label& o) const
-    {
-        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
-    }
+    bool overlaps(const Label& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
 };
 
 void curvePath(Svg& svg, const Frame& f, const Record& record, Curve curve)
 {
     const std::vector<std::vector<Point>> runs = record.columns.polyline(curve);
     if (runs.empty()) return;
-    svg.add("<path fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" stroke-linejoin=\"round\" "
-            "stroke-linecap=\"round\"",
-            kCurveColour[curve], kStyle[curve].width);
+    svg.add(
+        "<path fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" stroke-linejoin=\"round\" "
+        "stroke-linecap=\"round\"",
+        kCurveColour[curve], kStyle[curve].width);
     if (kStyle[curve].dash) svg.add(" stroke-dasharray=\"%s\"", kStyle[curve].dash);
     svg.raw(" d=\"");
     for (const std::vector<Point>& run : runs) {
@@ -158,8 +156,8 @@ void peakMark(Svg& svg, const Frame& f, const Record& record, const Labels& labe
     svg.add("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4.5\" fill=\"white\" stroke=\"%s\" stroke-width=\"1.8\"/>\n", x, y,
             kCurveColour[curve]);
 
-    const std::string text = labels.name[curve] + " peak " + glance(peak.value, 5) + (unit[0] ? " " : "") + unit + " at " +
-                             glance(peak.at, 6) + " sec";
+    const std::string text = labels.name[curve] + " peak " + glance(peak.value, 5) + (unit[0] ? " " : "") + unit +
+                             " at " + glance(peak.at, 6) + " sec";
     constexpr double kSize = 12.0;
     const double width = textWidth(text, kSize);
     const bool toLeft = x + 8 + width > f.box.right - 4;
@@ -179,9 +177,10 @@ void peakMark(Svg& svg, const Frame& f, const Record& record, const Labels& labe
         }
     }
     placed.push_back(box);
-    svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"%.0f\" text-anchor=\"%s\" fill=\"#1a1a1a\" stroke=\"white\" "
-            "stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\">",
-            toLeft ? x - 8 : x + 8, baseline, kSize, toLeft ? "end" : "start");
+    svg.add(
+        "<text x=\"%.1f\" y=\"%.1f\" font-size=\"%.0f\" text-anchor=\"%s\" fill=\"#1a1a1a\" stroke=\"white\" "
+        "stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\">",
+        toLeft ? x - 8 : x + 8, baseline, kSize, toLeft ? "end" : "start");
     svg.raw(xmlText(text) + "</text>\n");
 }
 
@@ -192,19 +191,22 @@ void panel(Svg& svg, const Frame& f, const Record& record, const Labels& labels,
     // Grid at the ticks, the zero line, the frame.
     svg.raw("<g stroke=\"#dddddd\" stroke-width=\"0.8\">\n");
     for (double t : f.time.ticks) {
-        if (onPage({f.x(t)})) svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", f.x(t), b.top, f.x(t), b.bottom);
+        if (onPage({f.x(t)}))
+            svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", f.x(t), b.top, f.x(t), b.bottom);
     }
     for (double v : f.value.ticks) {
-        if (onPage({f.y(v)})) svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", b.left, f.y(v), b.right, f.y(v));
+        if (onPage({f.y(v)}))
+            svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", b.left, f.y(v), b.right, f.y(v));
     }
     svg.raw("</g>\n");
     if (f.value.lo < 0.0 && f.value.hi > 0.0 && onPage({f.y(0.0)})) {
         svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#8c8c8c\" stroke-width=\"1\"/>\n",
                 b.left, f.y(0.0), b.right, f.y(0.0));
     }
-    svg.add("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"none\" stroke=\"#333333\" "
-            "stroke-width=\"1\"/>\n",
-            b.left, b.top, b.right - b.left, b.bottom - b.top);
+    svg.add(
+        "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"none\" stroke=\"#333333\" "
+        "stroke-width=\"1\"/>\n",
+        b.left, b.top, b.right - b.left, b.bottom - b.top);
 
     // Tick labels and axis titles.
     svg.add("<g font-size=\"13\" fill=\"#1a1a1a\" text-anchor=\"end\">\n");
@@ -217,9 +219,10 @@ void panel(Svg& svg, const Frame& f, const Record& record, const Labels& labels,
     std::string unitText = scaleText(f.value.scale);
     if (unit[0]) unitText += (unitText.empty() ? "" : " ") + std::string(unit);
     if (unitText.empty()) unitText = "unit of the run";
-    svg.add("<text transform=\"translate(36 %.1f) rotate(-90)\" font-size=\"14\" text-anchor=\"middle\" "
-            "fill=\"#1a1a1a\">",
-            (b.top + b.bottom) / 2);
+    svg.add(
+        "<text transform=\"translate(36 %.1f) rotate(-90)\" font-size=\"14\" text-anchor=\"middle\" "
+        "fill=\"#1a1a1a\">",
+        (b.top + b.bottom) / 2);
     svg.raw(xmlText(quantity + " (" + unitText + ")") + "</text>\n");
     if (timeLabels) {
         svg.raw("<g font-size=\"13\" fill=\"#1a1a1a\" text-anchor=\"middle\">\n");
@@ -253,8 +256,9 @@ void panel(Svg& svg, const Frame& f, const Record& record, const Labels& labels,
     bool anyFinite = false;
     for (Curve c : curves) {
         svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"%.1f\"%s%s%s/>\n",
-                x, y - 4.5, x + 30, y - 4.5, kCurveColour[c], kStyle[c].width, kStyle[c].dash ? " stroke-dasharray=\"" : "",
-                kStyle[c].dash ? kStyle[c].dash : "", kStyle[c].dash ? "\"" : "");
+                x, y - 4.5, x + 30, y - 4.5, kCurveColour[c], kStyle[c].width,
+                kStyle[c].dash ? " stroke-dasharray=\"" : "", kStyle[c].dash ? kStyle[c].dash : "",
+                kStyle[c].dash ? "\"" : "");
         svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" fill=\"#1a1a1a\">", x + 36, y);
         svg.raw(xmlText(labels.legend[c]) + "</text>\n");
         x += 36 + textWidth(labels.legend[c], 13) + 28;
@@ -263,9 +267,12 @@ void panel(Svg& svg, const Frame& f, const Record& record, const Labels& labels,
         if (s.anyNonFinite) {
             const std::string from = glance(s.nonFiniteFromTime, 6);
             const std::string& name = labels.name[c];
-            auto same = std::find_if(notFinite.begin(), notFinite.end(), [&](const auto& n) { return n.first == from; });
-            if (same == notFinite.end()) notFinite.emplace_back(from, name);
-            else same->second += ", " + name;
+            auto same =
+                std::find_if(notFinite.begin(), notFinite.end(), [&](const auto& n) { return n.first == from; });
+            if (same == notFinite.end())
+                notFinite.emplace_back(from, name);
+            else
+                same->second += ", " + name;
         }
     }
     std::string notes;
@@ -273,9 +280,10 @@ void panel(Svg& svg, const Frame& f, const Record& record, const Labels& labels,
         notes += (notes.empty() ? "" : "; ") + names + " not finite from " + from + " sec on";
     }
     if (!notes.empty()) {
-        svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" text-anchor=\"end\" fill=\"#1a1a1a\" "
-                "font-style=\"italic\">",
-                b.right, y);
+        svg.add(
+            "<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" text-anchor=\"end\" fill=\"#1a1a1a\" "
+            "font-style=\"italic\">",
+            b.right, y);
         svg.raw(xmlText(notes) + "</text>\n");
     }
     if (!anyFinite) {
@@ -307,10 +315,11 @@ std::string svgPicture(const Record& record, const Units& units, const std::stri
     const Labels labels = labelsFor(masses);
     Svg svg;
     svg.text().reserve(1 << 19);
-    svg.add("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"297mm\" height=\"210mm\" "
-            "viewBox=\"0 0 %.0f %.0f\" font-family=\"%s\">\n",
-            kPageWidth, kPageHeight, kFont);
+    svg.add(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"297mm\" height=\"210mm\" "
+        "viewBox=\"0 0 %.0f %.0f\" font-family=\"%s\">\n",
+        kPageWidth, kPageHeight, kFont);
     svg.raw("<title>" + xmlText(title) + "</title>\n");
     svg.add("<rect width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n", kPageWidth, kPageHeight);
 
@@ -333,8 +342,8 @@ std::string svgPicture(const Record& record, const Units& units, const std::stri
 
     const char* dUnit = !known ? "" : units.displacement;
     const char* aUnit = !known ? "" : units.system == kEnglish ? "G" : "m/sec\u00b2";
-    panel(svg, displacement, record, labels, {kDisplacement1, kDisplacement2, kDeflection}, "relative displacement", dUnit,
-          false, 1);
+    panel(svg, displacement, record, labels, {kDisplacement1, kDisplacement2, kDeflection}, "relative displacement",
+          dUnit, false, 1);
     panel(svg, acceleration, record, labels, {kAcceleration1, kAcceleration2}, "acceleration", aUnit, true, 2);
     svg.raw("</svg>\n");
     return std::move(svg.text());

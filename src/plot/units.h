@@ -9,8 +9,8 @@
 namespace pexmoor::plot {
 
 struct Units {
-    bool known = false;             // the results file told them
-    UnitSystem system = kMetric;    // pexmoor's unit system, when known
+    bool known = false;           // the results file told them
+    UnitSystem system = kMetric;  // pexmoor's unit system, when known
     // Plain ASCII, for the table and the CSV; "" when unknown.
     const char* displacement = "";
     const char* acceleration = "";

@@ -70,8 +70,8 @@ void writeBlocksFrom(RecordBlocks& w, int first)
         w.turnPassed.wait(hold, [&] { return w.turn == b; });
         putBytes(*w.displacementFile, text.displacement, text.displacementLength);
         putBytes(*w.accelerationFile, text.acceleration, text.accelerationLength);
-        showProgress(w.progress, blockEnd(w, b),
-                     w.displacementFile->bytesWritten + w.accelerationFile->bytesWritten, ProgressClock::now());
+        showProgress(w.progress, blockEnd(w, b), w.displacementFile->bytesWritten + w.accelerationFile->bytesWritten,
+                     ProgressClock::now());
         w.turn = b + 1;
         w.turnPassed.notify_all();
     }

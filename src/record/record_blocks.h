@@ -20,8 +20,8 @@ namespace pexmoor {
 inline constexpr std::int32_t kBlockSteps = 16384;
 
 struct RecordOptions {
-    int threads = 2;                 // 1, or 2: a second thread computes every other block
-    std::FILE* progress = nullptr;   // where a long record shows its progress; null: nowhere
+    int threads = 2;                // 1, or 2: a second thread computes every other block
+    std::FILE* progress = nullptr;  // where a long record shows its progress; null: nowhere
 };
 
 // The lines of every step of the grid, to the displacement and the

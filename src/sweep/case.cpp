@@ -19,10 +19,14 @@ double magnitude(double x) { return std::fabs(x); }
 const char* statusText(Status s)
 {
     switch (s) {
-    case Status::Ok: return "ok";
-    case Status::Refused: return "refused";
-    case Status::NoSteps: return "no steps";
-    case Status::NotFinite: return "not finite";
+    case Status::Ok:
+        return "ok";
+    case Status::Refused:
+        return "refused";
+    case Status::NoSteps:
+        return "no steps";
+    case Status::NotFinite:
+        return "not finite";
     }
     return "";
 }

@@ -14,8 +14,8 @@ bool Grid::build(const SweepOptions& options, std::string& message)
     for (Parameter p : varied_) {
         const std::uint64_t size = options.values[p].size();
         if (size > kMostCases || cases_ * size > kMostCases) {
-            message = "the grid has more than " + std::to_string(kMostCases) +
-                      " cases: split the study into several sweeps";
+            message =
+                "the grid has more than " + std::to_string(kMostCases) + " cases: split the study into several sweeps";
             return false;
         }
         cases_ *= size;

@@ -8,7 +8,7 @@ namespace pexmoor::sweep {
 
 namespace {
 
-constexpr const char* kNames[kParameterCount] = {"m1",  "k1",  "m2",  "k2",    "m11",   "m12",   "m22", "k11",
+constexpr const char* kNames[kParameterCount] = {"m1",  "k1",  "m2",   "k2",    "m11",   "m12", "m22", "k11",
                                                  "k12", "k22", "zeta", "zeta1", "zeta2", "dur", "amp"};
 
 constexpr Parameter kChain[] = {kM1, kK1, kM2, kK2};
@@ -61,8 +61,9 @@ bool checkModel(SweepOptions& o, std::string& message)
         return false;
     }
     if (chain == kParameterCount && matrix == kParameterCount) {
-        message = "no model given: give --m1 --k1 --m2 --k2 (chain form) or --m11 --m12 --m22 --k11 --k12 --k22 "
-                  "(matrix form)";
+        message =
+            "no model given: give --m1 --k1 --m2 --k2 (chain form) or --m11 --m12 --m22 --k11 --k12 --k22 "
+            "(matrix form)";
         return false;
     }
     o.chain = chain != kParameterCount;
@@ -198,7 +199,7 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
         }
         if (parameter != kParameterCount) {
             if (!takeValue() || !once(o.given[parameter])) return false;
-            const Suffix suffix = parameter == kDur ? Suffix::Milliseconds
+            const Suffix suffix = parameter == kDur   ? Suffix::Milliseconds
                                   : parameter == kAmp ? Suffix::Gravity
                                                       : Suffix::None;
             std::string why;
@@ -246,8 +247,8 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             if (!takeValue() || !once(threadsGiven)) return false;
             std::uint64_t n = 0;
             if (!parseWhole(value, n) || n < 1 || n > kMostThreads) {
-                message = "--threads " + std::string(value) + ": a whole number from 1 to " +
-                          std::to_string(kMostThreads);
+                message =
+                    "--threads " + std::string(value) + ": a whole number from 1 to " + std::to_string(kMostThreads);
                 return false;
             }
             o.threads = static_cast<unsigned>(n);
@@ -279,7 +280,9 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
     if (!checkModel(o, message)) return false;
     // The picture's own options need a picture.
     if (o.picture.empty() && (titleGiven || untilGiven || namesGiven)) {
-        message = std::string(titleGiven ? "--title" : untilGiven ? "--until" : "--names") +
+        message = std::string(titleGiven   ? "--title"
+                              : untilGiven ? "--until"
+                                           : "--names") +
                   " changes the picture only: give -o FILE.svg";
         return false;
     }

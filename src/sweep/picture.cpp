@@ -28,7 +28,8 @@ constexpr Stroke kDeflectionStroke{kGreen, 1.3, "7 4"};
 constexpr Stroke kPulseStroke{kPurple, 1.6, "2 3"};
 
 // The curves of the values of a second option: colour and marker each.
-constexpr const char* kSeriesColour[kMostCurves] = {kBlue, kOrange, kGreen, kPurple, kVermillion, kSky, kBlack, kYellow};
+constexpr const char* kSeriesColour[kMostCurves] = {kBlue,       kOrange, kGreen, kPurple,
+                                                    kVermillion, kSky,    kBlack, kYellow};
 
 std::string massName(const SweepOptions& o, int mass)
 {
@@ -54,9 +55,24 @@ Shown shownAs(Parameter p, const SweepOptions& o)
     const bool english = o.units == kEnglish;
     Shown s{parameterName(p), "", 1.0};
     switch (p) {
-    case kM1: case kM2: case kM11: case kM12: case kM22: s.unit = english ? "lbm" : "kg"; break;
-    case kK1: case kK2: case kK11: case kK12: case kK22: s.unit = english ? "lbf/in" : "N/m"; break;
-    case kZeta: case kZeta1: case kZeta2: break;
+    case kM1:
+    case kM2:
+    case kM11:
+    case kM12:
+    case kM22:
+        s.unit = english ? "lbm" : "kg";
+        break;
+    case kK1:
+    case kK2:
+    case kK11:
+    case kK12:
+    case kK22:
+        s.unit = english ? "lbf/in" : "N/m";
+        break;
+    case kZeta:
+    case kZeta1:
+    case kZeta2:
+        break;
     case kDur:
         s.unit = o.values[p].anyInMilliseconds() ? "ms" : "sec";
         s.factor = o.values[p].anyInMilliseconds() ? 1000.0 : 1.0;
@@ -65,7 +81,8 @@ Shown shownAs(Parameter p, const SweepOptions& o)
         s.unit = english || o.values[p].anyInG() ? "G" : "m/sec\u00b2";
         s.factor = !english && o.values[p].anyInG() ? 1.0 / kStandardGravity : 1.0;
         break;
-    case kParameterCount: break;
+    case kParameterCount:
+        break;
     }
     return s;
 }
@@ -156,7 +173,8 @@ public:
             if (!c.any) continue;
             const bool minFirst = c.minTime <= c.maxTime;
             list.back().push_back(minFirst ? Point{c.minTime, c.min} : Point{c.maxTime, c.max});
-            if (c.minTime != c.maxTime) list.back().push_back(minFirst ? Point{c.maxTime, c.max} : Point{c.minTime, c.min});
+            if (c.minTime != c.maxTime)
+                list.back().push_back(minFirst ? Point{c.maxTime, c.max} : Point{c.minTime, c.min});
         }
         if (list.back().empty()) list.pop_back();
         return list;
@@ -210,9 +228,10 @@ void peakMark(Svg& svg, const Frame& f, double t, double v, const char* colour, 
         }
     }
     placed.push_back(box);
-    svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"%.0f\" text-anchor=\"%s\" fill=\"%s\" stroke=\"white\" "
-            "stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\">",
-            toLeft ? x - 8 : x + 8, baseline, kSize, toLeft ? "end" : "start", kInk);
+    svg.add(
+        "<text x=\"%.1f\" y=\"%.1f\" font-size=\"%.0f\" text-anchor=\"%s\" fill=\"%s\" stroke=\"white\" "
+        "stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\">",
+        toLeft ? x - 8 : x + 8, baseline, kSize, toLeft ? "end" : "start", kInk);
     svg.raw(companion::xmlText(text) + "</text>\n");
 }
 
@@ -246,8 +265,8 @@ bool DesignPicture::start(const Grid& grid, const SweepOptions& options, std::st
         return false;
     }
     if (options.until > 0.0 && !varied.empty()) {
-        message = "--until applies to the picture of one case, and --" + std::string(parameterName(varied[0])) +
-                  " varies";
+        message =
+            "--until applies to the picture of one case, and --" + std::string(parameterName(varied[0])) + " varies";
         return false;
     }
     return true;
@@ -295,7 +314,8 @@ std::string DesignPicture::oneCase() const
             columns.add(kCurveA1, t, s.acceleration[0].value);
             columns.add(kCurveA2, t, s.acceleration[1].value);
             // The base acceleration, in the unit of the accelerations.
-            if (s.t <= system.dur) columns.add(kCurvePulse, t, (Real(inputs.amp) * sin(Real(kPi) * s.t / system.dur)).value);
+            if (s.t <= system.dur)
+                columns.add(kCurvePulse, t, (Real(inputs.amp) * sin(Real(kPi) * s.t / system.dur)).value);
         }
         if (system.dur.value <= tEnd && system.dur.value > 0.0) columns.add(kCurvePulse, system.dur.value, 0.0);
     }
@@ -314,11 +334,12 @@ std::string DesignPicture::oneCase() const
         {kUpperPanel, {kCurveD1, kCurveD2, kCurveDefl}},
         {kLowerPanel, {kCurveA1, kCurveA2, kCurvePulse}},
     };
-    const Stroke strokes[kCurves] = {kMass1Stroke, kMass2Stroke, kDeflectionStroke, kMass1Stroke, kMass2Stroke, kPulseStroke};
+    const Stroke strokes[kCurves] = {kMass1Stroke, kMass2Stroke, kDeflectionStroke,
+                                     kMass1Stroke, kMass2Stroke, kPulseStroke};
     const std::string names[kCurves] = {massName(o, 0), massName(o, 1), deflectionName(o),
                                         massName(o, 0), massName(o, 1), "base pulse"};
-    const Quantity peakOf[kCurves] = {kDisplacement1, kDisplacement2, kDeflection, kAcceleration1,
-                                      kAcceleration2, kQuantityCount};
+    const Quantity peakOf[kCurves] = {kDisplacement1, kDisplacement2, kDeflection,
+                                      kAcceleration1, kAcceleration2, kQuantityCount};
     int id = 1;
     for (const auto& [box, curves] : panels) {
         const bool upper = id == 1;
@@ -330,8 +351,8 @@ std::string DesignPicture::oneCase() const
         std::string timeUnit = scaleText(f.x.axis.scale);
         timeUnit += (timeUnit.empty() ? "" : " ") + std::string("sec");
         const std::string unit = upper ? displacementUnit(units) : accelerationUnit(units);
-        panelAxes(svg, f, yTitle(upper ? "relative displacement" : "acceleration", f.y, unit), "time (" + timeUnit + ")",
-                  !upper);
+        panelAxes(svg, f, yTitle(upper ? "relative displacement" : "acceleration", f.y, unit),
+                  "time (" + timeUnit + ")", !upper);
         beginCurves(svg, f, id);
         for (Curve c : curves) polyline(svg, f, columns.runs(c), strokes[c]);
         endCurves(svg);
@@ -354,13 +375,16 @@ std::string DesignPicture::oneCase() const
         double x = box.left;
         for (Curve c : curves) x = legendEntry(svg, x, box.top - 10, strokes[c], -1, names[c]);
         if (!notFinite.empty()) {
-            svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" text-anchor=\"end\" fill=\"%s\" "
-                    "font-style=\"italic\">",
-                    box.right, box.top - 10, kInk);
+            svg.add(
+                "<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" text-anchor=\"end\" fill=\"%s\" "
+                "font-style=\"italic\">",
+                box.right, box.top - 10, kInk);
             svg.raw(companion::xmlText(notFinite + ": values not finite, not drawn") + "</text>\n");
         }
-        if (shown == 0) emptyNote(svg, box, std::string("no steps to draw: ") + statusText(r.status));
-        else if (!any) emptyNote(svg, box, "no finite values to draw");
+        if (shown == 0)
+            emptyNote(svg, box, std::string("no steps to draw: ") + statusText(r.status));
+        else if (!any)
+            emptyNote(svg, box, "no finite values to draw");
         ++id;
     }
     svg.raw("</svg>\n");
@@ -382,7 +406,8 @@ std::string DesignPicture::designCurves() const
     // draws one line.
     std::vector<std::uint64_t> order(n);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint64_t a, std::uint64_t b) { return xValues.at(a) < xValues.at(b); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint64_t a, std::uint64_t b) { return xValues.at(a) < xValues.at(b); });
     const double xLo = xValues.at(order.front()) * xShown.factor, xHi = xValues.at(order.back()) * xShown.factor;
 
     Svg svg;
@@ -405,19 +430,24 @@ std::string DesignPicture::designCurves() const
         const char* name;
         const char* unit;
     } panels[] = {
-        {upper, {kDisplacement1, kDisplacement2, kDeflection}, "largest |relative displacement|",
+        {upper,
+         {kDisplacement1, kDisplacement2, kDeflection},
+         "largest |relative displacement|",
          displacementUnit(o.units)},
         {lower, {kAcceleration1, kAcceleration2}, "largest |acceleration|", accelerationUnit(o.units)},
     };
-    const Stroke quantityStroke[kQuantityCount] = {kMass1Stroke, kMass2Stroke, kDeflectionStroke, kMass1Stroke, kMass2Stroke};
+    const Stroke quantityStroke[kQuantityCount] = {kMass1Stroke, kMass2Stroke, kDeflectionStroke, kMass1Stroke,
+                                                   kMass2Stroke};
     // With two options the colour and the marker tell the curves apart; the
     // quantity is told by the line style.
-    const Stroke quantityStyle[kQuantityCount] = {{kQuantityInk, 1.8, "2 3"}, {kQuantityInk, 1.8, nullptr},
-                                                  {kQuantityInk, 1.8, "8 4"}, {kQuantityInk, 1.8, "2 3"},
+    const Stroke quantityStyle[kQuantityCount] = {{kQuantityInk, 1.8, "2 3"},
+                                                  {kQuantityInk, 1.8, nullptr},
+                                                  {kQuantityInk, 1.8, "8 4"},
+                                                  {kQuantityInk, 1.8, "2 3"},
                                                   {kQuantityInk, 1.8, nullptr}};
     const int quantityMarker[kQuantityCount] = {0, 1, 3, 0, 1};
-    const std::string quantityName[kQuantityCount] = {massName(o, 0), massName(o, 1), deflectionName(o),
-                                                      massName(o, 0), massName(o, 1)};
+    const std::string quantityName[kQuantityCount] = {massName(o, 0), massName(o, 1), deflectionName(o), massName(o, 0),
+                                                      massName(o, 1)};
     // Markers at every point when there are few, else at about fifteen.
     const std::uint64_t stride = n <= 60 ? 1 : (n + 14) / 15;
 
@@ -506,7 +536,8 @@ std::string DesignPicture::designCurves() const
             if (textWidth(line + piece, 12) > kPageWidth - 72 && lines.size() < 2) lines.push_back("");
             lines.back() += piece;
         }
-        if (count > gaps.size()) lines.back() += "; and " + std::to_string(count - gaps.size()) + " more (see the table)";
+        if (count > gaps.size())
+            lines.back() += "; and " + std::to_string(count - gaps.size()) + " more (see the table)";
         footNotes(svg, lines);
     }
     svg.raw("</svg>\n");

@@ -90,17 +90,18 @@ double Frame::py(double v) const
 {
     const double a = y.axis.lo, b = y.axis.hi;
     // In halves, so that the span of the largest doubles stays finite.
-    const double at = y.log ? (std::log(v) - std::log(a)) / (std::log(b) - std::log(a))
-                            : (v * 0.5 - a * 0.5) / (b * 0.5 - a * 0.5);
+    const double at =
+        y.log ? (std::log(v) - std::log(a)) / (std::log(b) - std::log(a)) : (v * 0.5 - a * 0.5) / (b * 0.5 - a * 0.5);
     return box.bottom - at * (box.bottom - box.top);
 }
 
 void pageHead(Svg& svg, const std::string& title, const std::string& facts)
 {
-    svg.add("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"297mm\" height=\"210mm\" "
-            "viewBox=\"0 0 %.0f %.0f\" font-family=\"%s\">\n",
-            kPageWidth, kPageHeight, kFont);
+    svg.add(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"297mm\" height=\"210mm\" "
+        "viewBox=\"0 0 %.0f %.0f\" font-family=\"%s\">\n",
+        kPageWidth, kPageHeight, kFont);
     svg.raw("<title>" + xmlText(title) + "</title>\n");
     svg.add("<rect width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n", kPageWidth, kPageHeight);
     svg.add("<text x=\"36\" y=\"40\" font-size=\"20\" font-weight=\"bold\" fill=\"%s\">", kInk);
@@ -113,16 +114,19 @@ void panelAxes(Svg& svg, const Frame& f, const std::string& yTitle, const std::s
 {
     const Box& b = f.box;
     svg.raw("<g stroke=\"#dddddd\" stroke-width=\"0.8\">\n");
-    for (double t : f.x.axis.ticks) svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", f.px(t), b.top, f.px(t), b.bottom);
-    for (double v : f.y.axis.ticks) svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", b.left, f.py(v), b.right, f.py(v));
+    for (double t : f.x.axis.ticks)
+        svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", f.px(t), b.top, f.px(t), b.bottom);
+    for (double v : f.y.axis.ticks)
+        svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", b.left, f.py(v), b.right, f.py(v));
     svg.raw("</g>\n");
     if (!f.y.log && f.y.axis.lo < 0.0 && f.y.axis.hi > 0.0) {
         svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#8c8c8c\" stroke-width=\"1\"/>\n",
                 b.left, f.py(0.0), b.right, f.py(0.0));
     }
-    svg.add("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"none\" stroke=\"#333333\" "
-            "stroke-width=\"1\"/>\n",
-            b.left, b.top, b.right - b.left, b.bottom - b.top);
+    svg.add(
+        "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"none\" stroke=\"#333333\" "
+        "stroke-width=\"1\"/>\n",
+        b.left, b.top, b.right - b.left, b.bottom - b.top);
 
     svg.add("<g font-size=\"13\" fill=\"%s\" text-anchor=\"end\">\n", kInk);
     for (std::size_t i = 0; i < f.y.axis.ticks.size(); ++i) {
@@ -130,9 +134,10 @@ void panelAxes(Svg& svg, const Frame& f, const std::string& yTitle, const std::s
         svg.raw(f.y.axis.labels[i] + "</text>\n");
     }
     svg.raw("</g>\n");
-    svg.add("<text transform=\"translate(36 %.1f) rotate(-90)\" font-size=\"14\" text-anchor=\"middle\" "
-            "fill=\"%s\">",
-            (b.top + b.bottom) / 2, kInk);
+    svg.add(
+        "<text transform=\"translate(36 %.1f) rotate(-90)\" font-size=\"14\" text-anchor=\"middle\" "
+        "fill=\"%s\">",
+        (b.top + b.bottom) / 2, kInk);
     svg.raw(xmlText(yTitle) + "</text>\n");
     if (!xLabels) return;
     svg.add("<g font-size=\"13\" fill=\"%s\" text-anchor=\"middle\">\n", kInk);
@@ -141,8 +146,8 @@ void panelAxes(Svg& svg, const Frame& f, const std::string& yTitle, const std::s
         svg.raw(f.x.axis.labels[i] + "</text>\n");
     }
     svg.raw("</g>\n");
-    svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"14\" text-anchor=\"middle\" fill=\"%s\">",
-            (b.left + b.right) / 2, b.bottom + 44, kInk);
+    svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"14\" text-anchor=\"middle\" fill=\"%s\">", (b.left + b.right) / 2,
+            b.bottom + 44, kInk);
     svg.raw(xmlText(xTitle) + "</text>\n");
 }
 
@@ -159,9 +164,10 @@ void endCurves(Svg& svg) { svg.raw("</g>\n"); }
 void polyline(Svg& svg, const Frame& f, const std::vector<std::vector<Point>>& runs, const Stroke& stroke)
 {
     if (runs.empty()) return;
-    svg.add("<path fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" stroke-linejoin=\"round\" "
-            "stroke-linecap=\"round\"",
-            stroke.colour, stroke.width);
+    svg.add(
+        "<path fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" stroke-linejoin=\"round\" "
+        "stroke-linecap=\"round\"",
+        stroke.colour, stroke.width);
     if (stroke.dash) svg.add(" stroke-dasharray=\"%s\"", stroke.dash);
     svg.raw(" d=\"");
     for (const std::vector<Point>& run : runs) {
@@ -209,10 +215,11 @@ void marker(Svg& svg, double x, double y, int shape, const char* colour)
                 x - 1.2 * r, y, x + 1.2 * r, y, x, y - 1.2 * r, x, y + 1.2 * r, colour);
         break;
     default:
-        svg.add("<path d=\"M%.1f %.1fL%.1f %.1fM%.1f %.1fL%.1f %.1fM%.1f %.1fL%.1f %.1f\" stroke-width=\"1.6\" "
-                "stroke=\"%s\"/>\n",
-                x, y - 1.2 * r, x, y + 1.2 * r, x - r, y - 0.6 * r, x + r, y + 0.6 * r, x - r, y + 0.6 * r, x + r,
-                y - 0.6 * r, colour);
+        svg.add(
+            "<path d=\"M%.1f %.1fL%.1f %.1fM%.1f %.1fL%.1f %.1fM%.1f %.1fL%.1f %.1f\" stroke-width=\"1.6\" "
+            "stroke=\"%s\"/>\n",
+            x, y - 1.2 * r, x, y + 1.2 * r, x - r, y - 0.6 * r, x + r, y + 0.6 * r, x - r, y + 0.6 * r, x + r,
+            y - 0.6 * r, colour);
         break;
     }
 }
