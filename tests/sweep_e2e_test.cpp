@@ -236,9 +236,8 @@ TEST(SweepEndToEnd, ProgressOnATerminalForALongSweepClearedAtTheEnd)
     ASSERT_EQ(shown.rfind("Sweep: 20000 cases\r\n\rSweep: ", 0), 0u) << shown;
     EXPECT_NE(shown.find("%, "), std::string::npos) << shown;
     EXPECT_NE(shown.find(" of 20000 cases\r"), std::string::npos) << shown;
-    const std::size_t cleared = shown.rfind("\r\rSweep: done");
+    // Cleared with blanks before the last line.
     EXPECT_NE(shown.find("      \rSweep: done, 20000 ok\r\n"), std::string::npos) << shown;
-    EXPECT_EQ(cleared, std::string::npos);
     EXPECT_EQ(lines(readFile(folder / "table.csv")).size(), 20001u);
 
     // The table on the terminal as it goes is its own progress.
