@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "record/formats.h"
 #include "record/history_file.h"
@@ -13,11 +14,18 @@ namespace pexmoor {
 
 namespace {
 
+// The lines of one block, rendered by one thread: room for as many steps as
+// a block of this record holds, so a short record takes little memory.
 struct BlockText {
-    char displacement[kBlockSteps * kHistoryLineRoom];
-    char acceleration[kBlockSteps * kHistoryLineRoom];
+    std::unique_ptr<char[]> displacement, acceleration;
     std::size_t displacementLength = 0;
     std::size_t accelerationLength = 0;
+
+    explicit BlockText(std::int32_t steps)
+        : displacement(std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(steps) * kHistoryLineRoom)),
+          acceleration(std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(steps) * kHistoryLineRoom))
+    {
+    }
 };
 
 // One record being written: what both threads share.
@@ -28,8 +36,8 @@ struct RecordBlocks {
     int threads = 1;
     Channel* displacementFile = nullptr;
     Channel* accelerationFile = nullptr;
-    std::unique_ptr<BlockText[]> text;  // the text of each thread's block in hand
-    std::int32_t turn = 0;              // the block whose text goes to the files next
+    std::vector<BlockText> text;  // the text of each thread's block in hand
+    std::int32_t turn = 0;        // the block whose text goes to the files next
     Progress progress;
     std::mutex lock;
     std::condition_variable turnPassed;
@@ -48,16 +56,16 @@ void computeBlock(const RecordBlocks& w, std::int32_t b, BlockText& text)
 {
     Stepper stepper = w.carried;
     const std::int32_t end = blockEnd(w, b);
-    char* displacement = text.displacement;
-    char* acceleration = text.acceleration;
+    char* displacement = text.displacement.get();
+    char* acceleration = text.acceleration.get();
     for (std::int32_t i = b * kBlockSteps; i < end; ++i) {
         const Step step = responseAt(stepper, i);
         const TimeText t = timeText(step.t);
         displacement = historyLine(displacement, t, step.displacement[0], step.displacement[1]);
         acceleration = historyLine(acceleration, t, step.acceleration[0], step.acceleration[1]);
     }
-    text.displacementLength = static_cast<std::size_t>(displacement - text.displacement);
-    text.accelerationLength = static_cast<std::size_t>(acceleration - text.acceleration);
+    text.displacementLength = static_cast<std::size_t>(displacement - text.displacement.get());
+    text.accelerationLength = static_cast<std::size_t>(acceleration - text.acceleration.get());
 }
 
 // The work of one thread: every `threads`-th block from `first` on.
@@ -68,8 +76,8 @@ void writeBlocksFrom(RecordBlocks& w, int first)
         computeBlock(w, b, text);
         std::unique_lock<std::mutex> hold(w.lock);
         w.turnPassed.wait(hold, [&] { return w.turn == b; });
-        putBytes(*w.displacementFile, text.displacement, text.displacementLength);
-        putBytes(*w.accelerationFile, text.acceleration, text.accelerationLength);
+        putBytes(*w.displacementFile, text.displacement.get(), text.displacementLength);
+        putBytes(*w.accelerationFile, text.acceleration.get(), text.accelerationLength);
         showProgress(w.progress, blockEnd(w, b), w.displacementFile->bytesWritten + w.accelerationFile->bytesWritten,
                      ProgressClock::now());
         w.turn = b + 1;
@@ -91,7 +99,8 @@ void writeRecord(const Stepper& start, const TimeGrid& grid, Channel& displaceme
     w.displacementFile = &displacementFile;
     w.accelerationFile = &accelerationFile;
     if (w.blocks == 0) return;
-    w.text = std::make_unique<BlockText[]>(static_cast<std::size_t>(w.threads));
+    const std::int32_t blockSteps = grid.nt < kBlockSteps ? grid.nt : kBlockSteps;
+    for (int t = 0; t < w.threads; ++t) w.text.emplace_back(blockSteps);
     startProgress(w.progress, options.progress, grid.nt, ProgressClock::now());
     if (w.threads == 2) {
         std::thread second(writeBlocksFrom, std::ref(w), 1);
