@@ -6,7 +6,15 @@ if(WIN32)
 endif()
 
 # What the companions share: outputs written whole, axis ticks, SVG text.
+# Their platform parts are one file each for POSIX and Windows.
 file(GLOB COMPANION_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/companion/*.cpp)
+list(FILTER COMPANION_SOURCES EXCLUDE REGEX "_(posix|windows)\\.cpp$")
+if(WIN32)
+  file(GLOB COMPANION_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/companion/*_windows.cpp)
+else()
+  file(GLOB COMPANION_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/companion/*_posix.cpp)
+endif()
+list(APPEND COMPANION_SOURCES ${COMPANION_PLATFORM_SOURCES})
 add_library(pexmoor_companion STATIC ${COMPANION_SOURCES})
 target_link_libraries(pexmoor_companion PUBLIC pexmoor_numeric pexmoor_platform)
 pexmoor_warnings(pexmoor_companion)

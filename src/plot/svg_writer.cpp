@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "companion/svg.h"
 #include "companion/ticks.h"
 #include "companion/xml_text.h"
 
@@ -16,7 +17,11 @@ namespace pexmoor::plot {
 
 using companion::Axis;
 using companion::chooseTicks;
+using companion::glance;
+using companion::Label;
 using companion::scaleText;
+using companion::Svg;
+using companion::textWidth;
 using companion::xmlText;
 
 namespace {
@@ -47,45 +52,6 @@ Labels labelsFor(const MassNames& masses)
     return l;
 }
 
-class Svg {
-public:
-    void add(const char* format, ...) __attribute__((format(printf, 2, 3)))
-    {
-        char text[1024];
-        va_list args;
-        va_start(args, format);
-        const int n = std::vsnprintf(text, sizeof text, format, args);
-        va_end(args);
-        text_.append(text, static_cast<std::size_t>(std::min(n, static_cast<int>(sizeof text) - 1)));
-    }
-    void raw(const std::string& text) { text_ += text; }
-    std::string& text() { return text_; }
-
-private:
-    std::string text_;
-};
-
-// Characters in a UTF-8 text, for the width of a label.
-std::size_t characters(const std::string& text)
-{
-    std::size_t n = 0;
-    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-// About the advance of DejaVu Sans: 0.6 em a character.
-double textWidth(const std::string& text, double size) { return 0.6 * size * static_cast<double>(characters(text)); }
-
-// A value as a person reads it: up to `digits` significant digits, the sign −.
-std::string glance(double value, int digits)
-{
-    char text[64];
-    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
-    std::string s(text, r.ptr);
-    if (!s.empty() && s[0] == '-') s.replace(0, 1, "\u2212");
-    return s;
-}
-
 // Every coordinate is checked before it is written: a point whose place is
 // not a finite number on the page (or far off it) is left out, and a curve
 // breaks there. Values are halved first, so that spans between the largest
@@ -107,11 +73,6 @@ struct Frame {
     {
         return box.top + (value.hi * 0.5 - v * 0.5) / (value.hi * 0.5 - value.lo * 0.5) * (box.bottom - box.top);
     }
-};
-
-struct Label {
-    double left, top, right, bottom;
-    bool overlaps(const Label& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
 };
 
 void curvePath(Svg& svg, const Frame& f, const Record& record, Curve curve)
@@ -153,35 +114,10 @@ void peakMark(Svg& svg, const Frame& f, const Record& record, const Labels& labe
     const Extreme& peak = std::fabs(c.largest.value) >= std::fabs(c.smallest.value) ? c.largest : c.smallest;
     const double x = f.x(peak.at), y = f.y(peak.value);
     if (!onPage({x, y})) return;
-    svg.add("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4.5\" fill=\"white\" stroke=\"%s\" stroke-width=\"1.8\"/>\n", x, y,
-            kCurveColour[curve]);
-
     const std::string text = labels.name[curve] + " peak " + glance(peak.value, 5) + (unit[0] ? " " : "") + unit +
                              " at " + glance(peak.at, 6) + " sec";
-    constexpr double kSize = 12.0;
-    const double width = textWidth(text, kSize);
-    const bool toLeft = x + 8 + width > f.box.right - 4;
-    double baseline = y - 8 < f.box.top + kSize + 4 ? y + 8 + kSize : y - 8;
-    Label box{toLeft ? x - 8 - width : x + 8, baseline - kSize, toLeft ? x - 8 : x + 8 + width, baseline + 3};
-    // Step down, then up, past the labels already placed.
-    for (int attempt = 0; attempt < 24; ++attempt) {
-        const double shift = (attempt % 2 ? -1 : 1) * ((attempt + 1) / 2) * (kSize + 4);
-        Label tried = box;
-        tried.top += shift;
-        tried.bottom += shift;
-        const bool inside = tried.top >= f.box.top + 2 && tried.bottom <= f.box.bottom - 2;
-        if (inside && std::none_of(placed.begin(), placed.end(), [&](const Label& l) { return l.overlaps(tried); })) {
-            box = tried;
-            baseline += shift;
-            break;
-        }
-    }
-    placed.push_back(box);
-    svg.add(
-        "<text x=\"%.1f\" y=\"%.1f\" font-size=\"%.0f\" text-anchor=\"%s\" fill=\"#1a1a1a\" stroke=\"white\" "
-        "stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\">",
-        toLeft ? x - 8 : x + 8, baseline, kSize, toLeft ? "end" : "start");
-    svg.raw(xmlText(text) + "</text>\n");
+    companion::peakMark(svg, x, y, kCurveColour[curve], text, {f.box.left, f.box.top, f.box.right, f.box.bottom},
+                        placed);
 }
 
 void panel(Svg& svg, const Frame& f, const Record& record, const Labels& labels, std::initializer_list<Curve> curves,

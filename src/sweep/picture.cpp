@@ -198,41 +198,12 @@ private:
     std::vector<Column> columns_[kCurves];
 };
 
-struct Label {
-    double left, top, right, bottom;
-    bool overlaps(const Label& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
-};
-
 // The peak of a curve, marked and labelled clear of the labels before it.
 void peakMark(Svg& svg, const Frame& f, double t, double v, const char* colour, const std::string& text,
               std::vector<Label>& placed)
 {
-    const double x = f.px(t), y = f.py(v);
-    svg.add("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4.5\" fill=\"white\" stroke=\"%s\" stroke-width=\"1.8\"/>\n", x, y,
-            colour);
-    constexpr double kSize = 12.0;
-    const double width = textWidth(text, kSize);
-    const bool toLeft = x + 8 + width > f.box.right - 4;
-    double baseline = y - 8 < f.box.top + kSize + 4 ? y + 8 + kSize : y - 8;
-    Label box{toLeft ? x - 8 - width : x + 8, baseline - kSize, toLeft ? x - 8 : x + 8 + width, baseline + 3};
-    for (int attempt = 0; attempt < 24; ++attempt) {
-        const double shift = (attempt % 2 ? -1 : 1) * ((attempt + 1) / 2) * (kSize + 4);
-        Label tried = box;
-        tried.top += shift;
-        tried.bottom += shift;
-        const bool inside = tried.top >= f.box.top + 2 && tried.bottom <= f.box.bottom - 2;
-        if (inside && std::none_of(placed.begin(), placed.end(), [&](const Label& l) { return l.overlaps(tried); })) {
-            box = tried;
-            baseline += shift;
-            break;
-        }
-    }
-    placed.push_back(box);
-    svg.add(
-        "<text x=\"%.1f\" y=\"%.1f\" font-size=\"%.0f\" text-anchor=\"%s\" fill=\"%s\" stroke=\"white\" "
-        "stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\">",
-        toLeft ? x - 8 : x + 8, baseline, kSize, toLeft ? "end" : "start", kInk);
-    svg.raw(companion::xmlText(text) + "</text>\n");
+    companion::peakMark(svg, f.px(t), f.py(v), colour, text, {f.box.left, f.box.top, f.box.right, f.box.bottom},
+                        placed);
 }
 
 std::string percent(double ratio) { return glance(ratio * 100.0, 3) + " %"; }
@@ -348,8 +319,8 @@ std::string DesignPicture::oneCase() const
         for (Curve c : curves) columns.range(c, lo, hi, any);
         Frame f{box, {}, valueScale(lo, hi, any)};
         f.x.axis = chooseTicks(0.0, tEnd, 10, false);
-        std::string timeUnit = scaleText(f.x.axis.scale);
-        timeUnit += (timeUnit.empty() ? "" : " ") + std::string("sec");
+        const std::string scale = scaleText(f.x.axis.scale);
+        const std::string timeUnit = scale.empty() ? std::string("sec") : scale + " sec";
         const std::string unit = upper ? displacementUnit(units) : accelerationUnit(units);
         panelAxes(svg, f, yTitle(upper ? "relative displacement" : "acceleration", f.y, unit),
                   "time (" + timeUnit + ")", !upper);

@@ -19,35 +19,7 @@ namespace {
 constexpr const char* kFont = "DejaVu Sans, Verdana, Arial, Helvetica, sans-serif";
 constexpr const char* kInk = "#1a1a1a";
 
-std::size_t characters(const std::string& text)
-{
-    std::size_t n = 0;
-    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 }  // namespace
-
-void Svg::add(const char* format, ...)
-{
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    text_.append(text, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof text) - 1)));
-}
-
-std::string glance(double value, int digits)
-{
-    char text[64];
-    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
-    std::string s(text, r.ptr);
-    if (!s.empty() && s[0] == '-') s.replace(0, 1, "\u2212");
-    return s;
-}
-
-double textWidth(const std::string& text, double size) { return 0.6 * size * static_cast<double>(characters(text)); }
 
 Scale logScale(double lo, double hi)
 {

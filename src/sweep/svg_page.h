@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/svg.h"
 #include "companion/ticks.h"
 
 namespace pexmoor::sweep {
@@ -29,21 +30,10 @@ inline constexpr const char* kSky = "#56B4E9";
 inline constexpr const char* kBlack = "#000000";
 inline constexpr const char* kYellow = "#F0E442";
 
-class Svg {
-public:
-    void add(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void raw(const std::string& text) { text_ += text; }
-    std::string& text() { return text_; }
-
-private:
-    std::string text_;
-};
-
-// A value as a person reads it: up to `digits` significant digits, the sign −.
-std::string glance(double value, int digits);
-
-// The width of a text in DejaVu Sans, about 0.6 em a character.
-double textWidth(const std::string& text, double size);
+using companion::glance;
+using companion::Label;
+using companion::Svg;
+using companion::textWidth;
 
 // An axis that is logarithmic, or linear as chooseTicks makes it.
 struct Scale {

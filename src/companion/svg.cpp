@@ -1,0 +1,75 @@
+#include "companion/svg.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+
+#include "companion/xml_text.h"
+
+namespace pexmoor::companion {
+
+namespace {
+
+// Characters in a UTF-8 text, for the width of a label.
+std::size_t characters(const std::string& text)
+{
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+}  // namespace
+
+void Svg::add(const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    text_.append(text, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof text) - 1)));
+}
+
+std::string glance(double value, int digits)
+{
+    char text[64];
+    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+    std::string s(text, r.ptr);
+    if (!s.empty() && s[0] == '-') s.replace(0, 1, "\u2212");
+    return s;
+}
+
+double textWidth(const std::string& text, double size) { return 0.6 * size * static_cast<double>(characters(text)); }
+
+void peakMark(Svg& svg, double x, double y, const char* colour, const std::string& text, const Label& panel,
+              std::vector<Label>& placed)
+{
+    svg.add("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4.5\" fill=\"white\" stroke=\"%s\" stroke-width=\"1.8\"/>\n", x, y,
+            colour);
+    constexpr double kSize = 12.0;
+    const double width = textWidth(text, kSize);
+    const bool toLeft = x + 8 + width > panel.right - 4;
+    double baseline = y - 8 < panel.top + kSize + 4 ? y + 8 + kSize : y - 8;
+    Label box{toLeft ? x - 8 - width : x + 8, baseline - kSize, toLeft ? x - 8 : x + 8 + width, baseline + 3};
+    for (int attempt = 0; attempt < 24; ++attempt) {
+        const double shift = (attempt % 2 ? -1 : 1) * ((attempt + 1) / 2) * (kSize + 4);
+        Label tried = box;
+        tried.top += shift;
+        tried.bottom += shift;
+        const bool inside = tried.top >= panel.top + 2 && tried.bottom <= panel.bottom - 2;
+        if (inside && std::none_of(placed.begin(), placed.end(), [&](const Label& l) { return l.overlaps(tried); })) {
+            box = tried;
+            baseline += shift;
+            break;
+        }
+    }
+    placed.push_back(box);
+    svg.add(
+        "<text x=\"%.1f\" y=\"%.1f\" font-size=\"%.0f\" text-anchor=\"%s\" fill=\"#1a1a1a\" stroke=\"white\" "
+        "stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\">",
+        toLeft ? x - 8 : x + 8, baseline, kSize, toLeft ? "end" : "start");
+    svg.raw(xmlText(text) + "</text>\n");
+}
+
+}  // namespace pexmoor::companion

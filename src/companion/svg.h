@@ -1,0 +1,38 @@
+#pragma once
+// The pieces of the companions' pictures: SVG text written in printf
+// pieces, numbers as a person reads them, and peak marks whose labels keep
+// clear of each other.
+#include <string>
+#include <vector>
+
+namespace pexmoor::companion {
+
+class Svg {
+public:
+    void add(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void raw(const std::string& text) { text_ += text; }
+    std::string& text() { return text_; }
+
+private:
+    std::string text_;
+};
+
+// A value as a person reads it: up to `digits` significant digits, the sign −.
+std::string glance(double value, int digits);
+
+// The width of a text in DejaVu Sans, about 0.6 em a character.
+double textWidth(const std::string& text, double size);
+
+// The place a label takes on the page.
+struct Label {
+    double left, top, right, bottom;
+    bool overlaps(const Label& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+// A peak at (x, y): a ring in the curve's colour and its text beside it,
+// to the left where the panel ends on the right, stepped down and then up
+// past the labels already placed, inside the panel's top and bottom.
+void peakMark(Svg& svg, double x, double y, const char* colour, const std::string& text, const Label& panel,
+              std::vector<Label>& placed);
+
+}  // namespace pexmoor::companion
