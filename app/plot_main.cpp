@@ -1,11 +1,11 @@
 // pexmoor-plot: the picture, the peaks and a CSV of a pexmoor run's time histories.
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "companion/entry.h"
+#include "companion/input_platform.h"
 #include "companion/outputs.h"
-#include "platform/standard_streams.h"
 #include "plot/csv_writer.h"
 #include "plot/options.h"
 #include "plot/peak_table.h"
@@ -26,17 +26,12 @@ int fail(const std::string& message, int status = kFailed)
     return status;
 }
 
-std::string inFolder(const std::string& folder, const char* name)
-{
-    return (std::filesystem::path(folder) / name).string();
-}
-
 }  // namespace
 
-int main(int argc, char** argv)
+int companionMain(int argc, char** argv)
 {
-    pexmoor::keepStandardStreamsOpen();
     using namespace pexmoor::plot;
+    using pexmoor::companion::platform::inFolder;
     PlotOptions options;
     std::string message;
     if (!parseOptions(argc, argv, options, message)) {
@@ -78,7 +73,7 @@ int main(int argc, char** argv)
     outputs.write(picture, svgPicture(record, units, options.title, {options.mass1, options.mass2}));
     if (!outputs.commit(message)) return fail(message);
 
-    std::string report = peakTable(record, units, options.folderShown);
+    std::string report = peakTable(record, units, options.folder);
     report += "\nPicture: " + options.picture + "\n";
     if (withCsv) report += "CSV: " + options.csv + "\n";
     std::fputs(report.c_str(), stdout);

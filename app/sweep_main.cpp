@@ -1,13 +1,13 @@
 // pexmoor-sweep: the peaks of the two-mass system's half-sine response over a
 // grid of cases, as a table and, on request, a picture.
-#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "companion/entry.h"
 #include "companion/outputs.h"
-#include "platform/standard_streams.h"
+#include "platform/console.h"
 #include "sweep/case.h"
 #include "sweep/grid.h"
 #include "sweep/options.h"
@@ -59,9 +59,8 @@ std::string count(std::uint64_t n, const char* one, const char* many)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int companionMain(int argc, char** argv)
 {
-    pexmoor::keepStandardStreamsOpen();
     SweepOptions options;
     std::string message;
     if (!parseOptions(argc, argv, options, message)) {
@@ -99,8 +98,9 @@ int main(int argc, char** argv)
     bool tableWritten = table.write(tableHeader(options.chain));
     // A table shown on the terminal as it goes is its own progress: the line
     // would only be broken up by the rows.
-    const bool tableOnTerminal = table.index < 0 && isatty(fileno(stdout));
-    SweepProgress progress(isatty(fileno(stderr)) && !tableOnTerminal ? stderr : nullptr, cases, ProgressClock::now());
+    const bool tableOnTerminal = table.index < 0 && pexmoor::standardOutputIsTerminal();
+    SweepProgress progress(pexmoor::standardErrorIsTerminal() && !tableOnTerminal ? stderr : nullptr, cases,
+                           ProgressClock::now());
     auto compute = [&](std::uint64_t j) {
         Row row;
         row.result = computeCase(grid.inputs(shard.caseNumber(j)));

@@ -1,9 +1,6 @@
 # pexmoor-plot, the companion that draws a run's time histories. Its code is
 # the library pexmoor_plot (src/plot/); it uses the core library's number
 # rendering, and the core library never uses it.
-if(WIN32)
-  return()
-endif()
 
 # What the companions share: outputs written whole, axis ticks, SVG text.
 # Their platform parts are one file each for POSIX and Windows.
@@ -19,6 +16,23 @@ add_library(pexmoor_companion STATIC ${COMPANION_SOURCES})
 target_link_libraries(pexmoor_companion PUBLIC pexmoor_numeric pexmoor_platform)
 pexmoor_warnings(pexmoor_companion)
 
+# A companion program: its main and the platform's entry point, which hands
+# it the command line in UTF-8 (on Windows from wmain, hence -municode) and
+# binary standard streams. Linked statically on Windows, as pexmoor.exe is.
+function(pexmoor_companion_program target main library)
+  if(WIN32)
+    set(entry ${PROJECT_SOURCE_DIR}/app/companion_entry_windows.cpp)
+  else()
+    set(entry ${PROJECT_SOURCE_DIR}/app/companion_entry_posix.cpp)
+  endif()
+  add_executable(${target} ${PROJECT_SOURCE_DIR}/app/${main} ${entry})
+  target_link_libraries(${target} PRIVATE ${library})
+  pexmoor_warnings(${target})
+  if(WIN32)
+    target_link_options(${target} PRIVATE -static -municode)
+  endif()
+endfunction()
+
 file(GLOB PLOT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/plot/*.cpp)
 add_library(pexmoor_plot STATIC ${PLOT_SOURCES})
 # The plot reads pexmoor's files through their formats (record/formats.h)
@@ -26,9 +40,7 @@ add_library(pexmoor_plot STATIC ${PLOT_SOURCES})
 target_link_libraries(pexmoor_plot PUBLIC pexmoor_companion pexmoor_core)
 pexmoor_warnings(pexmoor_plot)
 
-add_executable(pexmoor-plot ${PROJECT_SOURCE_DIR}/app/plot_main.cpp)
-target_link_libraries(pexmoor-plot PRIVATE pexmoor_plot)
-pexmoor_warnings(pexmoor-plot)
+pexmoor_companion_program(pexmoor-plot plot_main.cpp pexmoor_plot)
 
 if(PEXMOOR_TESTS AND NOT CMAKE_CROSSCOMPILING)
   # The PNG check of the rendered picture inflates with zlib.

@@ -1,9 +1,6 @@
 # pexmoor-sweep, the companion that computes the peaks of many cases on the
 # physics core. Its code is the library pexmoor_sweep (src/sweep/); nothing
 # of pexmoor's uses it.
-if(WIN32)
-  return()
-endif()
 
 file(GLOB SWEEP_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/sweep/*.cpp)
 add_library(pexmoor_sweep STATIC ${SWEEP_SOURCES})
@@ -11,9 +8,7 @@ add_library(pexmoor_sweep STATIC ${SWEEP_SOURCES})
 target_link_libraries(pexmoor_sweep PUBLIC pexmoor_companion pexmoor_core Threads::Threads)
 pexmoor_warnings(pexmoor_sweep)
 
-add_executable(pexmoor-sweep ${PROJECT_SOURCE_DIR}/app/sweep_main.cpp)
-target_link_libraries(pexmoor-sweep PRIVATE pexmoor_sweep)
-pexmoor_warnings(pexmoor-sweep)
+pexmoor_companion_program(pexmoor-sweep sweep_main.cpp pexmoor_sweep)
 
 file(GLOB SWEEP_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/sweep_*_test.cpp)
 if(PEXMOOR_TESTS AND SWEEP_TEST_SOURCES AND NOT CMAKE_CROSSCOMPILING)

@@ -1,6 +1,7 @@
 #pragma once
 // What the companions' outputs need of the file system and of signals, one
-// function each; the POSIX file implements them. Errors are errno values.
+// function each; the POSIX and the Windows file implement them. Paths are
+// UTF-8; errors are errno values.
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,7 @@ struct FileFacts {
     bool exists = false;
     bool regular = false;
     bool folder = false;
+    bool identified = false;  // device and inode tell the file (not so for a Windows device)
     std::uint64_t device = 0, inode = 0;
     unsigned mode = 0;  // permission bits
     unsigned owner = 0, group = 0;
@@ -38,21 +40,24 @@ int standardStreamOf(const FileFacts& facts);
 unsigned newFileMode();
 
 // A file being written: unnamed until it is named, or named from the start
-// where the file system has no unnamed files.
+// where the file system has no unnamed files (and on Windows, where it is
+// open for deletion when closed until it takes its place).
 struct Temporary {
     int fd = -1;
     std::string name;  // empty while unnamed
 };
 
-// Creates a temporary file in `folder` for `target` with `mode`; with a name
-// only when it must have one, and then removed if an interrupting signal
-// ends the program. The error, or 0.
+// Creates a temporary file in `folder` for `target` with `mode`, binary;
+// one that has a name goes away when the program is interrupted or ends
+// before it takes its place. The error, or 0.
 int createTemporary(const std::string& folder, const std::string& target, unsigned mode, Temporary& t);
 
-// Gives an unnamed temporary a fresh name beside `target`.
-int nameTemporary(Temporary& t, const std::string& target);
+// Readies the complete temporary to take the place of `target`: what can
+// still fail (naming it, closing it) happens here, before any output takes
+// its place.
+int settleTemporary(Temporary& t, const std::string& target);
 
-// Renames the named temporary over `target`.
+// Puts the settled temporary in the place of `target`.
 int replaceTarget(Temporary& t, const std::string& target);
 
 // Closes and removes whatever is left of a temporary.
@@ -71,12 +76,13 @@ int closeFile(int fd);
 void keepOwner(int fd, const FileFacts& replaced);
 
 // Holds back SIGINT, SIGTERM and SIGHUP (and the signals that end a program
-// the same way) until released, so that naming and renaming finish.
+// the same way; Ctrl+C and a closed console on Windows) until released, so
+// that naming and renaming finish.
 void holdSignals();
 void releaseSignals();
 
 // For tests: temporaries named from the start, as on a file system without
-// unnamed files.
+// unnamed files (as they always are on Windows).
 void forceNamedTemporaries(bool named);
 
 }  // namespace pexmoor::companion::platform

@@ -29,7 +29,7 @@ struct Output {
 
 bool sameFile(const FileFacts& a, const std::string& aResolved, const FileFacts& b, const std::string& bResolved)
 {
-    if (a.exists && b.exists && a.device == b.device && a.inode == b.inode) return true;
+    if (a.identified && b.identified && a.device == b.device && a.inode == b.inode) return true;
     return aResolved == bResolved;
 }
 
@@ -214,10 +214,7 @@ bool Outputs::commit(std::string& message)
     bool done = true;
     for (Output& o : outputs) {
         if (o.direct) continue;
-        int error = platform::nameTemporary(o.file, o.resolved);
-        if (error == 0) error = platform::closeFile(o.file.fd);
-        o.file.fd = -1;
-        if (error != 0) {
+        if (const int error = platform::settleTemporary(o.file, o.resolved)) {
             done = fail(o, error);
             break;
         }

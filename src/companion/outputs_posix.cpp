@@ -110,6 +110,7 @@ FileFacts factsOf(const std::string& path)
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) return f;
     f.exists = true;
+    f.identified = true;
     f.regular = S_ISREG(st.st_mode);
     f.folder = S_ISDIR(st.st_mode);
     f.device = st.st_dev;
@@ -202,6 +203,9 @@ int createTemporary(const std::string& folder, const std::string& target, unsign
     return error;
 }
 
+namespace {
+
+// Gives an unnamed temporary a fresh name beside `target`.
 int nameTemporary(Temporary& t, const std::string& target)
 {
     if (!t.name.empty()) return 0;
@@ -224,6 +228,16 @@ int nameTemporary(Temporary& t, const std::string& target)
         if (errno != EEXIST) return errno;
     }
     return EEXIST;
+}
+
+}  // namespace
+
+int settleTemporary(Temporary& t, const std::string& target)
+{
+    int error = nameTemporary(t, target);
+    const int closed = closeFile(t.fd);
+    t.fd = -1;
+    return error != 0 ? error : closed;
 }
 
 int replaceTarget(Temporary& t, const std::string& target)

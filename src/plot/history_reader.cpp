@@ -1,15 +1,15 @@
 #include "plot/history_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "companion/input_platform.h"
+
 namespace pexmoor::plot {
 namespace {
+
+namespace files = companion::platform;
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
@@ -29,44 +29,33 @@ int firstBinaryByte(std::string_view line)
 
 }  // namespace
 
-bool isRegularFile(int fd, const std::string& name, std::string& message)
+std::string notAFile(files::FileKind kind, const std::string& name)
 {
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        message = name + ": cannot be read (" + std::strerror(errno) + ")";
-        return false;
-    }
-    if (S_ISREG(st.st_mode)) return true;
-    const char* what = S_ISDIR(st.st_mode)    ? " but a folder"
-                       : S_ISFIFO(st.st_mode) ? " but a FIFO (a named pipe)"
-                       : S_ISCHR(st.st_mode)  ? " but a device"
-                                              : "";
-    message = name + ": not a file" + what;
-    return false;
+    const char* what = kind == files::FileKind::Folder   ? " but a folder"
+                       : kind == files::FileKind::Fifo   ? " but a FIFO (a named pipe)"
+                       : kind == files::FileKind::Device ? " but a device"
+                                                         : "";
+    return name + ": not a file" + what;
 }
 
 std::string placeInFile(const std::string& name, std::int64_t line) { return name + ", line " + std::to_string(line); }
 
-HistoryReader::~HistoryReader()
-{
-    if (fd_ >= 0) close(fd_);
-}
+HistoryReader::~HistoryReader() { files::closeInput(fd_); }
 
 bool HistoryReader::open(const std::string& path, const std::string& name, std::string& message)
 {
     name_ = name;
-    // Without blocking, so that a FIFO in a file's place is found, not waited on.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0) {
-        message = errno == ENOENT ? name + ": no such file (pexmoor writes it in the folder where it runs)"
-                                  : name + ": cannot be read (" + std::strerror(errno) + ")";
+    // A FIFO in a file's place is found, not waited on.
+    files::FileKind kind = files::FileKind::Other;
+    if (const int error = files::openForReading(path, fd_, kind)) {
+        message = error == ENOENT ? name + ": no such file (pexmoor writes it in the folder where it runs)"
+                                  : name + ": cannot be read (" + std::strerror(error) + ")";
         return false;
     }
-    if (!isRegularFile(fd_, name, message)) return false;
-    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-#ifdef POSIX_FADV_SEQUENTIAL
-    posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-#endif
+    if (kind != files::FileKind::Regular) {
+        message = notAFile(kind, name);
+        return false;
+    }
     buffer_.resize(kBufferSize);
     return true;
 }
@@ -93,11 +82,11 @@ bool HistoryReader::refill()
         begin_ = 0;
     }
     while (end_ < buffer_.size()) {
-        const ssize_t got = read(fd_, buffer_.data() + end_, buffer_.size() - end_);
-        if (got < 0 && errno == EINTR) continue;
+        int error = 0;
+        const std::int64_t got = files::readSome(fd_, buffer_.data() + end_, buffer_.size() - end_, error);
         if (got < 0) {
             message_ =
-                name_ + ": read failed after line " + std::to_string(lineNumber_) + " (" + std::strerror(errno) + ")";
+                name_ + ": read failed after line " + std::to_string(lineNumber_) + " (" + std::strerror(error) + ")";
             return false;
         }
         if (got == 0) {
@@ -144,16 +133,16 @@ HistoryReader::Next HistoryReader::next(HistoryLine& line)
 
 bool HistoryReader::lastTime(Field& time)
 {
-    struct stat st {};
-    if (fstat(fd_, &st) != 0 || st.st_size < 2) return false;
+    const std::int64_t size = files::sizeOf(fd_);
+    if (size < 2) return false;
     // The last line and the LF before it fit in two bounds of a line.
-    const off_t want = std::min<off_t>(st.st_size, 2 * kMaxHistoryLine);
+    const std::int64_t want = std::min<std::int64_t>(size, 2 * kMaxHistoryLine);
     char tail[2 * kMaxHistoryLine];
-    if (pread(fd_, tail, static_cast<std::size_t>(want), st.st_size - want) != want) return false;
+    if (!files::readAt(fd_, tail, static_cast<std::size_t>(want), size - want)) return false;
     if (tail[want - 1] != '\n') return false;
     const std::string_view before(tail, static_cast<std::size_t>(want - 1));
     const std::size_t lf = before.rfind('\n');
-    if (lf == std::string_view::npos && want != st.st_size) return false;
+    if (lf == std::string_view::npos && want != size) return false;
     const std::string_view last = lf == std::string_view::npos ? before : before.substr(lf + 1);
     if (last.size() > sizeof lastLine_) return false;
     std::memcpy(lastLine_, last.data(), last.size());

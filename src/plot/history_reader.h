@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "companion/input_platform.h"
 #include "plot/history_line.h"
 
 namespace pexmoor::plot {
@@ -52,9 +53,9 @@ private:
     char lastLine_[kMaxHistoryLine] = {};  // keeps the text lastTime's field points into
 };
 
-// True when the open file `fd` is a regular file; false with a message that
-// names it and says what it is instead (a folder, a FIFO, a device).
-bool isRegularFile(int fd, const std::string& name, std::string& message);
+// The message for a path that names something other than a file: it names
+// the path and says what stands there instead (a folder, a FIFO, a device).
+std::string notAFile(companion::platform::FileKind kind, const std::string& name);
 
 // "file, line N: what" for messages.
 std::string placeInFile(const std::string& name, std::int64_t line);

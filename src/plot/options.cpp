@@ -2,9 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <string_view>
 #include <system_error>
+
+#include "companion/input_platform.h"
 
 namespace pexmoor::plot {
 
@@ -135,16 +136,12 @@ bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::
         message = "the folder name is empty";
         return false;
     }
-    const std::filesystem::path folder(options.folder);
-    if (options.picture.empty()) options.picture = (folder / "histories.svg").string();
-    // The folder as given; the working folder by its absolute name.
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
-    if (ec) absolute = folder;
-    std::string absoluteName = absolute.lexically_normal().string();
-    if (absoluteName.size() > 1 && absoluteName.back() == '/') absoluteName.pop_back();
-    options.folderShown = options.folder == "." ? absoluteName : options.folder;
-    if (!titleGiven) options.title = "Time histories in " + absoluteName;
+    if (options.picture.empty()) options.picture = companion::platform::inFolder(options.folder, "histories.svg");
+    // The folder as given, never where it lies: the same command gives the
+    // same picture in any folder and on any system.
+    if (!titleGiven) {
+        options.title = "Time histories in " + (options.folder == "." ? "the working folder" : options.folder);
+    }
     return true;
 }
 

@@ -7,11 +7,10 @@
 namespace pexmoor::plot {
 
 struct PlotOptions {
-    std::string folder = ".";  // where rel_disp.out, accel.out and quelby.out are
-    std::string picture;       // the SVG file; FOLDER/histories.svg by default
-    std::string csv;           // the CSV file; none when empty
-    std::string title;         // the picture's title; names the folder by default
-    std::string folderShown;   // the folder as given, the working folder by its absolute name
+    std::string folder = ".";                                // where rel_disp.out, accel.out and quelby.out are
+    std::string picture;                                     // the SVG file; FOLDER/histories.svg by default
+    std::string csv;                                         // the CSV file; none when empty
+    std::string title;                                       // the picture's title; names the folder by default
     double until = std::numeric_limits<double>::infinity();  // the picture's last time, in seconds
     std::string mass1 = "mass 1", mass2 = "mass 2";          // the masses' names in the picture
     bool help = false;

@@ -1,11 +1,8 @@
 #include "plot/units.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string_view>
 
+#include "companion/input_platform.h"
 #include "plot/history_reader.h"
 
 namespace pexmoor::plot {
@@ -19,23 +16,26 @@ Units unitsOf(UnitSystem system)
 bool readUnits(const std::string& resultsPath, const std::string& name, Units& units, std::string& message)
 {
     units = {};
-    // Without blocking, so that a FIFO in the file's place is found, not waited on.
-    const int fd = open(resultsPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return true;
-    if (!isRegularFile(fd, name, message)) {
-        close(fd);
+    namespace files = companion::platform;
+    // A FIFO in the file's place is found, not waited on.
+    int fd = -1;
+    files::FileKind kind = files::FileKind::Other;
+    if (files::openForReading(resultsPath, fd, kind) != 0) return true;
+    if (kind != files::FileKind::Regular) {
+        files::closeInput(fd);
+        message = notAFile(kind, name);
         return false;
     }
     // A results file is a few kilobytes; a longer file is not one.
     char text[1 << 16];
     std::size_t size = 0;
     while (size < sizeof text) {
-        const ssize_t got = read(fd, text + size, sizeof text - size);
-        if (got < 0 && errno == EINTR) continue;
+        int error = 0;
+        const std::int64_t got = files::readSome(fd, text + size, sizeof text - size, error);
         if (got <= 0) break;
         size += static_cast<std::size_t>(got);
     }
-    close(fd);
+    files::closeInput(fd);
 
     const std::string_view results(text, size);
     constexpr std::string_view kTotal = " Total Modal Mass = ";
