@@ -627,7 +627,7 @@ TEST(PlotEndToEnd, CommandLine)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(elsewhere / "mine.svg"));
     EXPECT_FALSE(fs::exists(folder / "histories.svg"));
-    EXPECT_NE(run.out.find("Record in " + folder.path.string() + "\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.rfind("Record in " + folder.path.string() + "\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("Picture: mine.svg\n"), std::string::npos);
 
     // The picture's mode is that of any new file; it is replaced whole.
@@ -673,6 +673,58 @@ TEST(PlotEndToEnd, CommandLine)
         }
     }
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"accel.out", "pictures", "quelby.out", "rel_disp.out"}));
+}
+
+TEST(PlotEndToEnd, TheSameCommandGivesTheSameBytesWhereverTheFolderLies)
+{
+    // One run, copied into two folders: the same command line in each gives
+    // the same table and picture, with the folder named as given.
+    TempFolder first, second;
+    ASSERT_EQ(runPexmoor(first, kMetric).status, 255);
+    fs::create_directory(first / "run 1");
+    fs::create_directory(second / "run 1");
+    for (const char* name : {"rel_disp.out", "accel.out", "quelby.out"}) {
+        fs::copy_file(first / name, first / "run 1" / name);
+        fs::copy_file(first / name, second / "run 1" / name);
+        fs::copy_file(first / name, second / name);
+    }
+    struct Case {
+        std::vector<std::string> args;
+        const char* record;   // the table's first line
+        const char* picture;  // the picture's line in the table
+        const char* svg;      // the picture's file
+        const char* title;
+    };
+    const Case cases[] = {
+        {{},
+         "Record in .\n",
+         "Picture: ./histories.svg\n",
+         "histories.svg",
+         ">Time histories in the working folder</text>"},
+        {{"run 1", "--csv", "run 1/record.csv"},
+         "Record in run 1\n",
+         "Picture: run 1/histories.svg\n",
+         "run 1/histories.svg",
+         ">Time histories in run 1</text>"},
+        {{"./run 1/"},
+         "Record in ./run 1/\n",
+         "Picture: ./run 1/histories.svg\n",
+         "run 1/histories.svg",
+         ">Time histories in ./run 1/</text>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.svg);
+        const ChildRun a = runPlot(first.path, c.args), b = runPlot(second.path, c.args);
+        ASSERT_EQ(a.status, 0) << a.err;
+        ASSERT_EQ(b.status, 0) << b.err;
+        EXPECT_EQ(a.out, b.out);
+        EXPECT_EQ(a.out.rfind(c.record, 0), 0u) << a.out;
+        EXPECT_NE(a.out.find(c.picture), std::string::npos) << a.out;
+        const std::string svg = readFile(first / c.svg);
+        EXPECT_EQ(svg, readFile(second / c.svg));
+        EXPECT_NE(svg.find(c.title), std::string::npos);
+        EXPECT_EQ(readFile(first / "run 1" / "record.csv"), readFile(second / "run 1" / "record.csv"));
+    }
 }
 
 }  // namespace
