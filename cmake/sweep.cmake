@@ -26,6 +26,14 @@ if(PEXMOOR_TESTS AND SWEEP_TEST_SOURCES AND NOT CMAKE_CROSSCOMPILING)
   gtest_discover_tests(pexmoor_sweep_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
 endif()
 
+# The rule by which CI compares the tables of two platforms, as a program
+# (.ci/companions.bash); built beside the programs it compares.
+if(NOT CMAKE_CROSSCOMPILING)
+  add_executable(pexmoor_sweep_tables_agree ${PROJECT_SOURCE_DIR}/tests/tools/sweep_tables_agree.cpp)
+  target_link_libraries(pexmoor_sweep_tables_agree PRIVATE pexmoor_numeric)
+  pexmoor_warnings(pexmoor_sweep_tables_agree)
+endif()
+
 if(PEXMOOR_BENCH AND NOT PEXMOOR_SANITIZE AND NOT PEXMOOR_TSAN AND NOT CMAKE_CROSSCOMPILING)
   add_executable(pexmoor_sweep_bench ${PROJECT_SOURCE_DIR}/bench/sweep_bench.cpp)
   target_link_libraries(pexmoor_sweep_bench PRIVATE pexmoor_sweep)
