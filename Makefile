@@ -27,16 +27,18 @@ bench: build
 	./$(BUILD)/pexmoor_bench
 	./$(BUILD)/pexmoor_sweep_bench
 
-# pexmoor.exe for 64-bit Windows, cross-built with mingw-w64 into build-windows
+# pexmoor.exe and its companions for 64-bit Windows, cross-built with
+# mingw-w64 into build-windows
 windows:
 	cmake --no-warn-unused-cli -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-windows -j $(JOBS) --target pexmoor
+	cmake --build build-windows -j $(JOBS) --target pexmoor pexmoor-plot pexmoor-sweep
 
-# pexmoor and its portable unit tests for Linux on ARM64, cross-built with
-# g++-aarch64-linux-gnu into build-arm64; they run under qemu-aarch64
+# pexmoor, its companions and the portable unit tests for Linux on ARM64,
+# cross-built with g++-aarch64-linux-gnu into build-arm64; they run under
+# qemu-aarch64
 arm64:
 	cmake --no-warn-unused-cli -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-arm64 -j $(JOBS) --target pexmoor pexmoor_portable_tests
+	cmake --build build-arm64 -j $(JOBS) --target pexmoor pexmoor-plot pexmoor-sweep pexmoor_portable_tests
 
 clean:
 	rm -rf build build-asan build-clang build-windows build-arm64
