@@ -299,6 +299,7 @@ int writeAll(int fd, const char* bytes, std::size_t size)
         DWORD wrote = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, DWORD{1} << 30));
         if (!WriteFile(h, bytes + done, chunk, &wrote, nullptr)) return lastErrno();
+        if (wrote == 0) return EIO;  // nothing taken: trying again would never end
         done += wrote;
     }
     return 0;
