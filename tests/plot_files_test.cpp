@@ -156,6 +156,19 @@ TEST(CompanionFiles, AnOutputThatIsAnInputIsRefused)
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"rel_disp.out", "sub"}));
 }
 
+TEST(CompanionFiles, AnOutputInAMissingFolderNamesThatFolder)
+{
+    Folder folder;
+    // With the system's own separators, as a path given on its command line may have them.
+    const std::string output = utf8(folder.path / "none" / "x.svg");
+    Outputs outputs;
+    outputs.addOutput(output);
+    std::string message;
+    EXPECT_EQ(outputs.check(message), kFailed);
+    EXPECT_EQ(message, output + ": cannot be written (no such folder: " + utf8(folder.path / "none") + ")");
+    EXPECT_TRUE(folder.names().empty());
+}
+
 TEST(CompanionFiles, AFolderWithANonAsciiNameWorks)
 {
     Folder folder;

@@ -35,12 +35,12 @@ bool sameFile(const FileFacts& a, const std::string& aResolved, const FileFacts&
 
 std::string reason(int error) { return std::strerror(error); }
 
-// The folder as the path gives it, for messages.
+// The folder as the path gives it, for messages; the system's own
+// separators count (on Windows, \ as well as /).
 std::string folderGiven(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return "the working folder";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = platform::folderOf(path);
+    return folder == "." ? "the working folder" : folder;
 }
 
 }  // namespace
