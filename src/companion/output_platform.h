@@ -25,6 +25,10 @@ FileFacts factsOf(const std::string& path);
 // exists: an output that does not exist yet resolves through its folder.
 std::string resolvedPath(const std::string& path);
 
+// Whether two resolved paths name the same place as the file system compares
+// names: byte for byte, or on Windows without regard to case.
+bool samePlace(const std::string& a, const std::string& b);
+
 // The folder of a resolved path.
 std::string folderOf(const std::string& resolved);
 

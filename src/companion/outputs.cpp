@@ -30,7 +30,7 @@ struct Output {
 bool sameFile(const FileFacts& a, const std::string& aResolved, const FileFacts& b, const std::string& bResolved)
 {
     if (a.identified && b.identified && a.device == b.device && a.inode == b.inode) return true;
-    return aResolved == bResolved;
+    return platform::samePlace(aResolved, bResolved);
 }
 
 std::string reason(int error) { return std::strerror(error); }

@@ -141,6 +141,8 @@ std::string resolvedPath(const std::string& path)
     return (ec ? std::filesystem::path(path) : absolute).lexically_normal().string();
 }
 
+bool samePlace(const std::string& a, const std::string& b) { return a == b; }
+
 std::string folderOf(const std::string& resolved)
 {
     const std::size_t slash = resolved.rfind('/');

@@ -153,6 +153,13 @@ std::string resolvedPath(const std::string& path)
     return fullPath(path);
 }
 
+bool samePlace(const std::string& a, const std::string& b)
+{
+    const std::wstring x = widePath(a), y = widePath(b);
+    return CompareStringOrdinal(x.data(), static_cast<int>(x.size()), y.data(), static_cast<int>(y.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
 std::string folderOf(const std::string& resolved)
 {
     const std::size_t slash = resolved.find_last_of("\\/");

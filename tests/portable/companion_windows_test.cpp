@@ -43,6 +43,19 @@ TEST(CompanionWindows, InterruptionWaitsWhileOutputsTakeTheirPlaces)
     EXPECT_EQ(platform::onInterruption(CTRL_BREAK_EVENT), FALSE);
 }
 
+TEST(CompanionWindows, OutputsThatDifferInCaseOnlyAreOneFile)
+{
+    // Neither exists yet: the names alone tell that the second would replace the first.
+    Folder folder;
+    Outputs outputs;
+    const std::string first = utf8(folder.path / "Plot.svg"), second = utf8(folder.path / "plot.SVG");
+    outputs.addOutput(first);
+    outputs.addOutput(second);
+    std::string message;
+    EXPECT_EQ(outputs.check(message), kWrongUsage);
+    EXPECT_EQ(message, first + " and " + second + " are the same file: each output needs its own");
+}
+
 // Run as a child by the test below: writes two outputs in the folder that
 // PEXMOOR_CHILD_FOLDER names, says so with a file "ready", then ends as
 // PEXMOOR_CHILD_END says: "interrupted" or waiting to be killed.
