@@ -11,6 +11,8 @@ namespace pexmoor::companion {
 
 namespace {
 
+constexpr const char* kFont = "DejaVu Sans, Verdana, Arial, Helvetica, sans-serif";
+
 // Characters in a UTF-8 text, for the width of a label.
 std::size_t characters(const std::string& text)
 {
@@ -29,6 +31,20 @@ void Svg::add(const char* format, ...)
     const int n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     text_.append(text, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof text) - 1)));
+}
+
+void pageHead(Svg& svg, const std::string& title, const std::string& facts)
+{
+    svg.add(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"297mm\" height=\"210mm\" "
+        "viewBox=\"0 0 %.0f %.0f\" font-family=\"%s\">\n",
+        kPageWidth, kPageHeight, kFont);
+    svg.raw("<title>" + xmlText(title) + "</title>\n");
+    svg.add("<rect width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n", kPageWidth, kPageHeight);
+    svg.raw("<text x=\"36\" y=\"40\" font-size=\"20\" font-weight=\"bold\" fill=\"#1a1a1a\">" + xmlText(title) +
+            "</text>\n");
+    svg.raw("<text x=\"36\" y=\"66\" font-size=\"14\" fill=\"#1a1a1a\">" + xmlText(facts) + "</text>\n");
 }
 
 std::string glance(double value, int digits)

@@ -7,6 +7,11 @@
 
 namespace pexmoor::companion {
 
+// The page of every picture: A4 landscape (297 mm by 210 mm), four user
+// units to the millimetre.
+inline constexpr double kPageWidth = 1188.0;
+inline constexpr double kPageHeight = 840.0;
+
 class Svg {
 public:
     void add(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -16,6 +21,10 @@ public:
 private:
     std::string text_;
 };
+
+// The page's head: the SVG element, the title, a white page, the title in
+// bold and a line of facts under it.
+void pageHead(Svg& svg, const std::string& title, const std::string& facts);
 
 // A value as a person reads it: up to `digits` significant digits, the sign −.
 std::string glance(double value, int digits);

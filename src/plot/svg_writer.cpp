@@ -26,8 +26,6 @@ using companion::xmlText;
 
 namespace {
 
-constexpr const char* kFont = "DejaVu Sans, Verdana, Arial, Helvetica, sans-serif";
-
 struct CurveStyle {
     double width;
     const char* dash;  // nullptr: solid
@@ -251,16 +249,6 @@ std::string svgPicture(const Record& record, const Units& units, const std::stri
     const Labels labels = labelsFor(masses);
     Svg svg;
     svg.text().reserve(1 << 19);
-    svg.add(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"297mm\" height=\"210mm\" "
-        "viewBox=\"0 0 %.0f %.0f\" font-family=\"%s\">\n",
-        kPageWidth, kPageHeight, kFont);
-    svg.raw("<title>" + xmlText(title) + "</title>\n");
-    svg.add("<rect width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n", kPageWidth, kPageHeight);
-
-    svg.raw("<text x=\"36\" y=\"40\" font-size=\"20\" font-weight=\"bold\" fill=\"#1a1a1a\">" + xmlText(title) +
-            "</text>\n");
     const bool known = units.known;
     std::string facts = std::to_string(record.lines) + (record.lines == 1 ? " line" : " lines");
     if (record.timeStep[0]) facts += ", time step " + glance(std::strtod(record.timeStep, nullptr), 6) + " sec";
@@ -268,7 +256,7 @@ std::string svgPicture(const Record& record, const Units& units, const std::stri
                    : ", units those of the run (quelby.out not readable)";
     facts += "; relative displacement from rel_disp.out, acceleration from accel.out";
     if (record.windowed) facts += "; shown up to " + glance(record.shownUntil, 6) + " sec";
-    svg.raw("<text x=\"36\" y=\"66\" font-size=\"14\" fill=\"#1a1a1a\">" + xmlText(facts) + "</text>\n");
+    companion::pageHead(svg, title, facts);
 
     Frame displacement{kDisplacementPanel, chooseTicks(record.t0, record.shownUntil, 10, false), {}};
     Frame acceleration = displacement;

@@ -6,6 +6,7 @@
 // prints on one page. Its size depends on the number of pixel columns only.
 #include <string>
 
+#include "companion/svg.h"
 #include "plot/curves.h"
 #include "plot/record.h"
 #include "plot/units.h"
@@ -13,8 +14,8 @@
 namespace pexmoor::plot {
 
 // The page in user units, four to the millimetre.
-inline constexpr double kPageWidth = 1188.0;
-inline constexpr double kPageHeight = 840.0;
+inline constexpr double kPageWidth = companion::kPageWidth;
+inline constexpr double kPageHeight = companion::kPageHeight;
 
 struct PanelBox {
     double left, top, right, bottom;

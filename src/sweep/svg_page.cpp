@@ -16,7 +16,6 @@ using companion::xmlText;
 
 namespace {
 
-constexpr const char* kFont = "DejaVu Sans, Verdana, Arial, Helvetica, sans-serif";
 constexpr const char* kInk = "#1a1a1a";
 
 }  // namespace
@@ -65,21 +64,6 @@ double Frame::py(double v) const
     const double at =
         y.log ? (std::log(v) - std::log(a)) / (std::log(b) - std::log(a)) : (v * 0.5 - a * 0.5) / (b * 0.5 - a * 0.5);
     return box.bottom - at * (box.bottom - box.top);
-}
-
-void pageHead(Svg& svg, const std::string& title, const std::string& facts)
-{
-    svg.add(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"297mm\" height=\"210mm\" "
-        "viewBox=\"0 0 %.0f %.0f\" font-family=\"%s\">\n",
-        kPageWidth, kPageHeight, kFont);
-    svg.raw("<title>" + xmlText(title) + "</title>\n");
-    svg.add("<rect width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n", kPageWidth, kPageHeight);
-    svg.add("<text x=\"36\" y=\"40\" font-size=\"20\" font-weight=\"bold\" fill=\"%s\">", kInk);
-    svg.raw(xmlText(title) + "</text>\n");
-    svg.add("<text x=\"36\" y=\"66\" font-size=\"14\" fill=\"%s\">", kInk);
-    svg.raw(xmlText(facts) + "</text>\n");
 }
 
 void panelAxes(Svg& svg, const Frame& f, const std::string& yTitle, const std::string& xTitle, bool xLabels)

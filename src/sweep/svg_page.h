@@ -11,8 +11,8 @@
 
 namespace pexmoor::sweep {
 
-inline constexpr double kPageWidth = 1188.0;
-inline constexpr double kPageHeight = 840.0;
+using companion::kPageHeight;
+using companion::kPageWidth;
 
 struct Box {
     double left, top, right, bottom;
@@ -59,8 +59,7 @@ struct Stroke {
     const char* dash;  // nullptr: solid
 };
 
-// The page's head: title and a line of facts.
-void pageHead(Svg& svg, const std::string& title, const std::string& facts);
+using companion::pageHead;
 
 // Grid, frame, tick labels and the axis titles; the x labels when asked.
 void panelAxes(Svg& svg, const Frame& f, const std::string& yTitle, const std::string& xTitle, bool xLabels);
