@@ -8,13 +8,13 @@
 #include "companion/entry.h"
 #include "companion/outputs.h"
 #include "platform/console.h"
-#include "sweep/case.h"
-#include "sweep/grid.h"
+#include "study/case.h"
+#include "study/grid.h"
+#include "study/ordered_run.h"
+#include "study/table.h"
 #include "sweep/options.h"
-#include "sweep/ordered_run.h"
 #include "sweep/picture.h"
 #include "sweep/progress.h"
-#include "sweep/table.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "core/modes.h"
 #include "core/response.h"
 #include "core/time_grid.h"
-#include "sweep/case.h"
-#include "sweep/grid.h"
+#include "study/case.h"
+#include "study/grid.h"
 #include "sweep/options.h"
 
 namespace {
@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace pexmoor;
 using namespace pexmoor::sweep;
+using namespace pexmoor::study;
 
 // Runs a program in `folder`, its input from `input`, its output to `output`;
 // the seconds it took.

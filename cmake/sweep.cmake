@@ -1,11 +1,18 @@
 # pexmoor-sweep, the companion that computes the peaks of many cases on the
-# physics core. Its code is the library pexmoor_sweep (src/sweep/); nothing
-# of pexmoor's uses it.
+# physics core. The study (its values, grid, cases and table) is the library
+# pexmoor_study (src/study/), values in and values out on the core; the
+# program's own code, its command line and pictures, is pexmoor_sweep
+# (src/sweep/). Nothing of pexmoor's uses either.
+
+file(GLOB STUDY_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/study/*.cpp)
+add_library(pexmoor_study STATIC ${STUDY_SOURCES})
+# The cases are computed on several threads.
+target_link_libraries(pexmoor_study PUBLIC pexmoor_core Threads::Threads)
+pexmoor_warnings(pexmoor_study)
 
 file(GLOB SWEEP_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/sweep/*.cpp)
 add_library(pexmoor_sweep STATIC ${SWEEP_SOURCES})
-# The cases are computed on several threads.
-target_link_libraries(pexmoor_sweep PUBLIC pexmoor_companion pexmoor_core Threads::Threads)
+target_link_libraries(pexmoor_sweep PUBLIC pexmoor_study pexmoor_companion)
 pexmoor_warnings(pexmoor_sweep)
 
 pexmoor_companion_program(pexmoor-sweep sweep_main.cpp pexmoor_sweep)

@@ -15,7 +15,8 @@ declare -A below=(
   [console]="record core numeric platform"
   [companion]="numeric platform"
   [plot]="companion core numeric platform record/formats.h"
-  [sweep]="companion core numeric platform record/formats.h"
+  [study]="core numeric"
+  [sweep]="study companion core numeric platform record/formats.h"
 )
 
 status=0

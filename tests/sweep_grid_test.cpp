@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "sweep/grid.h"
+#include "study/grid.h"
 #include "sweep/options.h"
 
 namespace pexmoor::sweep {
 namespace {
+
+using namespace pexmoor::study;
 
 const std::vector<std::string> kChain = {"--m1", "40", "--k1", "400000", "--m2", "12", "--k2", "20000"};
 const std::vector<std::string> kRest = {"--zeta", "0.05", "--dur", "11ms", "--amp", "20g"};

@@ -11,12 +11,14 @@
 #include <thread>
 #include <vector>
 
-#include "sweep/ordered_run.h"
+#include "study/ordered_run.h"
+#include "study/table.h"
 #include "sweep/progress.h"
-#include "sweep/table.h"
 
 namespace pexmoor::sweep {
 namespace {
+
+using namespace pexmoor::study;
 
 using namespace std::chrono_literals;
 

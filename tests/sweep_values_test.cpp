@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "sweep/spacing.h"
-#include "sweep/values.h"
+#include "study/spacing.h"
+#include "study/values.h"
 
 namespace pexmoor::sweep {
 namespace {
+
+using namespace pexmoor::study;
 
 std::vector<double> valuesOf(const std::string& text, Suffix suffix = Suffix::None, double gravity = 1.0)
 {

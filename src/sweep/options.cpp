@@ -8,15 +8,7 @@ namespace pexmoor::sweep {
 
 namespace {
 
-constexpr const char* kNames[kParameterCount] = {"m1",  "k1",  "m2",   "k2",    "m11",   "m12", "m22", "k11",
-                                                 "k12", "k22", "zeta", "zeta1", "zeta2", "dur", "amp"};
-
-constexpr Parameter kChain[] = {kM1, kK1, kM2, kK2};
-constexpr Parameter kMatrix[] = {kM11, kM12, kM22, kK11, kK12, kK22};
-
 constexpr unsigned kMostThreads = 1024;
-
-std::string dashed(Parameter p) { return std::string("--") + kNames[p]; }
 
 bool parseWhole(std::string_view text, std::uint64_t& value)
 {
@@ -29,75 +21,7 @@ bool parseWhole(std::string_view text, std::uint64_t& value)
     return true;
 }
 
-// The first of `list` that was given, or kParameterCount.
-template <std::size_t N>
-Parameter firstGiven(const SweepOptions& o, const Parameter (&list)[N])
-{
-    for (Parameter p : list) {
-        if (o.given[p]) return p;
-    }
-    return kParameterCount;
-}
-
-template <std::size_t N>
-bool allGiven(const SweepOptions& o, const Parameter (&list)[N], const char* form, std::string& message)
-{
-    for (Parameter p : list) {
-        if (!o.given[p]) {
-            message = dashed(p) + " is missing: the " + form;
-            return false;
-        }
-    }
-    return true;
-}
-
-// The model, the damping and the pulse: one form of each, complete.
-bool checkModel(SweepOptions& o, std::string& message)
-{
-    const Parameter chain = firstGiven(o, kChain), matrix = firstGiven(o, kMatrix);
-    if (chain != kParameterCount && matrix != kParameterCount) {
-        message = "both model forms given (" + dashed(chain) + " of the chain form, " + dashed(matrix) +
-                  " of the matrix form): give one";
-        return false;
-    }
-    if (chain == kParameterCount && matrix == kParameterCount) {
-        message =
-            "no model given: give --m1 --k1 --m2 --k2 (chain form) or --m11 --m12 --m22 --k11 --k12 --k22 "
-            "(matrix form)";
-        return false;
-    }
-    o.chain = chain != kParameterCount;
-    if (o.chain && !allGiven(o, kChain, "chain form needs --m1 --k1 --m2 --k2", message)) return false;
-    if (!o.chain && !allGiven(o, kMatrix, "matrix form needs --m11 --m12 --m22 --k11 --k12 --k22", message)) {
-        return false;
-    }
-    if (o.given[kZeta] && (o.given[kZeta1] || o.given[kZeta2])) {
-        message = std::string("both --zeta and --") + (o.given[kZeta1] ? "zeta1" : "zeta2") +
-                  " given: --zeta is the damping ratio of both modes";
-        return false;
-    }
-    if (!o.given[kZeta] && !o.given[kZeta1] && !o.given[kZeta2]) {
-        message = "--zeta is missing (or --zeta1 and --zeta2): the damping ratio of the modes";
-        return false;
-    }
-    if (!o.given[kZeta] && !(o.given[kZeta1] && o.given[kZeta2])) {
-        message = std::string(o.given[kZeta1] ? "--zeta2" : "--zeta1") + " is missing: --zeta1 and --zeta2 go together";
-        return false;
-    }
-    if (!o.given[kDur]) {
-        message = "--dur is missing: the half-sine duration";
-        return false;
-    }
-    if (!o.given[kAmp]) {
-        message = "--amp is missing: the half-sine amplitude";
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
-
-const char* parameterName(Parameter p) { return kNames[p]; }
 
 const char* usageText()
 {
@@ -193,17 +117,12 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             return !hasValue;
         };
 
-        Parameter parameter = kParameterCount;
-        for (int p = 0; p < kParameterCount; ++p) {
-            if (name == dashed(static_cast<Parameter>(p))) parameter = static_cast<Parameter>(p);
-        }
+        const Parameter parameter =
+            name.substr(0, 2) == "--" ? parameterNamed(std::string(name.substr(2))) : kParameterCount;
         if (parameter != kParameterCount) {
             if (!takeValue() || !once(o.given[parameter])) return false;
-            const Suffix suffix = parameter == kDur   ? Suffix::Milliseconds
-                                  : parameter == kAmp ? Suffix::Gravity
-                                                      : Suffix::None;
             std::string why;
-            if (!o.values[parameter].parse(value, suffix, why)) {
+            if (!o.values[parameter].parse(value, suffixOf(parameter), why)) {
                 message = std::string(name) + " " + std::string(value) + ": " + why;
                 return false;
             }
@@ -277,7 +196,7 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
         return false;
     }
     o.units = english ? kEnglish : kMetric;
-    if (!checkModel(o, message)) return false;
+    if (!completeStudy(o, message)) return false;
     // The picture's own options need a picture.
     if (o.picture.empty() && (titleGiven || untilGiven || namesGiven)) {
         message = std::string(titleGiven   ? "--title"
@@ -287,15 +206,6 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
         return false;
     }
     if (!threadsGiven) o.threads = std::max(1u, std::thread::hardware_concurrency());
-    // Amplitudes in G: metric ones become m/sec^2, English ones are pexmoor's G already.
-    const double gravity = o.units == kEnglish ? 1.0 : kStandardGravity;
-    for (Parameter p : o.order) {
-        std::string why;
-        if (!o.values[p].resolve(gravity, why)) {
-            message = dashed(p) + " " + o.values[p].text() + ": " + why;
-            return false;
-        }
-    }
     return true;
 }
 

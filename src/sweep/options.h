@@ -6,41 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "core/system.h"
-#include "sweep/values.h"
+#include "study/study.h"
 
 namespace pexmoor::sweep {
 
-// The parameters of a case, in the units of pexmoor's dialogue.
-enum Parameter {
-    kM1,
-    kK1,
-    kM2,
-    kK2,  // chain form
-    kM11,
-    kM12,
-    kM22,
-    kK11,
-    kK12,
-    kK22,  // matrix form
-    kZeta,
-    kZeta1,
-    kZeta2,  // both modes, or each
-    kDur,
-    kAmp,
-    kParameterCount
-};
+// The sweep is a study given on the command line: its parameters, values and
+// grid are the study's.
+using namespace pexmoor::study;
 
-// The option's name without its dashes: "k2", "zeta1", "dur".
-const char* parameterName(Parameter p);
-
-struct SweepOptions {
+// The study, and what the command line asks to be made of it.
+struct SweepOptions : Study {
     bool help = false;
-    UnitSystem units = kMetric;
-    bool chain = false;  // chain form, else matrix form
-    bool given[kParameterCount] = {};
-    Values values[kParameterCount];
-    std::vector<Parameter> order;  // the parameters as they stand on the command line
 
     std::string csv;       // the table's file; standard output when empty
     std::string picture;   // the SVG file; none when empty

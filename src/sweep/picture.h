@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "sweep/case.h"
-#include "sweep/grid.h"
+#include "study/case.h"
+#include "study/grid.h"
 #include "sweep/options.h"
 
 namespace pexmoor::sweep {

@@ -1,12 +1,12 @@
-#include "sweep/values.h"
+#include "study/values.h"
 
 #include <charconv>
 #include <cmath>
 
 #include "numeric/real.h"
-#include "sweep/spacing.h"
+#include "study/spacing.h"
 
-namespace pexmoor::sweep {
+namespace pexmoor::study {
 
 namespace {
 
@@ -189,4 +189,4 @@ double Values::at(std::uint64_t k) const
                                  : geometricValue(from_.value, to_.value, count_, k);
 }
 
-}  // namespace pexmoor::sweep
+}  // namespace pexmoor::study

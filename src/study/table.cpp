@@ -1,9 +1,9 @@
-#include "sweep/table.h"
+#include "study/table.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace pexmoor::sweep {
+namespace pexmoor::study {
 
 namespace {
 
@@ -66,4 +66,4 @@ void appendRow(std::string& out, const CaseResult& r)
     out += '\n';
 }
 
-}  // namespace pexmoor::sweep
+}  // namespace pexmoor::study

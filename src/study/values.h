@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pexmoor::sweep {
+namespace pexmoor::study {
 
 enum class Suffix {
     None,
@@ -62,4 +62,4 @@ private:
 // value, so that memory does not grow with the count.
 inline constexpr std::uint64_t kKeptRange = 65536;
 
-}  // namespace pexmoor::sweep
+}  // namespace pexmoor::study

@@ -1,10 +1,10 @@
-#include "sweep/spacing.h"
+#include "study/spacing.h"
 
 #include <cmath>
 
 #include "numeric/real.h"
 
-namespace pexmoor::sweep {
+namespace pexmoor::study {
 
 namespace {
 
@@ -146,4 +146,4 @@ double geometricValue(double from, double to, std::uint64_t count, std::uint64_t
     return exponential(lnFrom + (lnTo - lnFrom) * fraction);
 }
 
-}  // namespace pexmoor::sweep
+}  // namespace pexmoor::study

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace pexmoor::sweep {
+namespace pexmoor::study {
 
 // Calls compute(j) for j = 0 .. count - 1 on `threads` threads and
 // deliver(result) on the calling thread, in the order of j. While the next
@@ -86,4 +86,4 @@ bool runInOrder(std::uint64_t count, unsigned threads, std::size_t window, Compu
     return ok;
 }
 
-}  // namespace pexmoor::sweep
+}  // namespace pexmoor::study

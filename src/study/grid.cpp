@@ -1,18 +1,18 @@
-#include "sweep/grid.h"
+#include "study/grid.h"
 
-namespace pexmoor::sweep {
+namespace pexmoor::study {
 
-bool Grid::build(const SweepOptions& options, std::string& message)
+bool Grid::build(const Study& study, std::string& message)
 {
-    options_ = &options;
+    study_ = &study;
     varied_.clear();
-    for (Parameter p : options.order) {
-        if (options.values[p].size() > 1) varied_.push_back(p);
+    for (Parameter p : study.order) {
+        if (study.values[p].size() > 1) varied_.push_back(p);
     }
     // Product of the sizes, refused before it can overflow.
     cases_ = 1;
     for (Parameter p : varied_) {
-        const std::uint64_t size = options.values[p].size();
+        const std::uint64_t size = study.values[p].size();
         if (size > kMostCases || cases_ * size > kMostCases) {
             message =
                 "the grid has more than " + std::to_string(kMostCases) + " cases: split the study into several sweeps";
@@ -23,21 +23,21 @@ bool Grid::build(const SweepOptions& options, std::string& message)
     std::uint64_t stride = 1;
     for (auto p = varied_.rbegin(); p != varied_.rend(); ++p) {
         stride_[*p] = stride;
-        stride *= options.values[*p].size();
+        stride *= study.values[*p].size();
     }
     return true;
 }
 
 std::uint64_t Grid::indexOf(Parameter p, std::uint64_t number) const
 {
-    const std::uint64_t size = options_->values[p].size();
+    const std::uint64_t size = study_->values[p].size();
     if (size <= 1) return 0;
     return (number - 1) / stride_[p] % size;
 }
 
 CaseInputs Grid::inputs(std::uint64_t number) const
 {
-    const SweepOptions& o = *options_;
+    const Study& o = *study_;
     auto value = [&](Parameter p) { return o.values[p].at(indexOf(p, number)); };
     CaseInputs c;
     c.number = number;
@@ -67,4 +67,4 @@ CaseInputs Grid::inputs(std::uint64_t number) const
     return c;
 }
 
-}  // namespace pexmoor::sweep
+}  // namespace pexmoor::study

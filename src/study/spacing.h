@@ -5,7 +5,7 @@
 // since they may differ in the last bit from one platform to another.
 #include <cstdint>
 
-namespace pexmoor::sweep {
+namespace pexmoor::study {
 
 // Value k of `count` evenly spaced values from `from` to `to`:
 // from + (to - from) * k / (count - 1), the first exactly `from` and the
@@ -20,4 +20,4 @@ double linearValue(double from, double to, std::uint64_t count, std::uint64_t k)
 // in a billion, and always the same double.
 double geometricValue(double from, double to, std::uint64_t count, std::uint64_t k);
 
-}  // namespace pexmoor::sweep
+}  // namespace pexmoor::study

@@ -1,4 +1,4 @@
-#include "sweep/case.h"
+#include "study/case.h"
 
 #include <cmath>
 #include <limits>
@@ -6,7 +6,7 @@
 #include "core/modes.h"
 #include "core/time_grid.h"
 
-namespace pexmoor::sweep {
+namespace pexmoor::study {
 
 namespace {
 
@@ -110,4 +110,4 @@ CaseResult computeCase(const CaseInputs& inputs)
     return r;
 }
 
-}  // namespace pexmoor::sweep
+}  // namespace pexmoor::study

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "core/peaks.h"
-#include "sweep/grid.h"
+#include "study/grid.h"
 
-namespace pexmoor::sweep {
+namespace pexmoor::study {
 
 enum class Status {
     Ok,
@@ -41,4 +41,4 @@ System caseSystem(CaseInputs& inputs);
 
 CaseResult computeCase(const CaseInputs& inputs);
 
-}  // namespace pexmoor::sweep
+}  // namespace pexmoor::study

@@ -4,9 +4,9 @@
 // infinities and not-a-numbers as inf, -inf and nan.
 #include <string>
 
-#include "sweep/case.h"
+#include "study/case.h"
 
-namespace pexmoor::sweep {
+namespace pexmoor::study {
 
 // The header line, with its line end.
 std::string tableHeader(bool chain);
@@ -17,4 +17,4 @@ void appendRow(std::string& out, const CaseResult& r);
 // A number as the table writes it.
 void appendNumber(std::string& out, double value);
 
-}  // namespace pexmoor::sweep
+}  // namespace pexmoor::study

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "sweep/options.h"
+#include "study/study.h"
 
-namespace pexmoor::sweep {
+namespace pexmoor::study {
 
 inline constexpr std::uint64_t kMostCases = 100'000'000;
 
@@ -28,7 +28,7 @@ struct CaseInputs {
 class Grid {
 public:
     // False with a message when the grid has more than kMostCases cases.
-    bool build(const SweepOptions& options, std::string& message);
+    bool build(const Study& study, std::string& message);
 
     std::uint64_t cases() const { return cases_; }
 
@@ -43,7 +43,7 @@ public:
     CaseInputs inputs(std::uint64_t number) const;
 
 private:
-    const SweepOptions* options_ = nullptr;
+    const Study* study_ = nullptr;
     std::vector<Parameter> varied_;
     std::uint64_t cases_ = 0;
     std::uint64_t stride_[kParameterCount] = {};  // cases between two values of a parameter
@@ -56,4 +56,4 @@ struct Shard {
     std::uint64_t caseNumber(std::uint64_t j) const { return k + j * n; }
 };
 
-}  // namespace pexmoor::sweep
+}  // namespace pexmoor::study

@@ -1,0 +1,111 @@
+#include "study/study.h"
+
+namespace pexmoor::study {
+
+namespace {
+
+constexpr const char* kNames[kParameterCount] = {"m1",  "k1",  "m2",   "k2",    "m11",   "m12", "m22", "k11",
+                                                 "k12", "k22", "zeta", "zeta1", "zeta2", "dur", "amp"};
+
+constexpr Parameter kChain[] = {kM1, kK1, kM2, kK2};
+constexpr Parameter kMatrix[] = {kM11, kM12, kM22, kK11, kK12, kK22};
+
+// As the sweep's command line names it, which messages quote.
+std::string dashed(Parameter p) { return std::string("--") + kNames[p]; }
+
+// The first of `list` that was given, or kParameterCount.
+template <std::size_t N>
+Parameter firstGiven(const Study& o, const Parameter (&list)[N])
+{
+    for (Parameter p : list) {
+        if (o.given[p]) return p;
+    }
+    return kParameterCount;
+}
+
+template <std::size_t N>
+bool allGiven(const Study& o, const Parameter (&list)[N], const char* form, std::string& message)
+{
+    for (Parameter p : list) {
+        if (!o.given[p]) {
+            message = dashed(p) + " is missing: the " + form;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The model, the damping and the pulse: one form of each, complete.
+bool checkModel(Study& o, std::string& message)
+{
+    const Parameter chain = firstGiven(o, kChain), matrix = firstGiven(o, kMatrix);
+    if (chain != kParameterCount && matrix != kParameterCount) {
+        message = "both model forms given (" + dashed(chain) + " of the chain form, " + dashed(matrix) +
+                  " of the matrix form): give one";
+        return false;
+    }
+    if (chain == kParameterCount && matrix == kParameterCount) {
+        message =
+            "no model given: give --m1 --k1 --m2 --k2 (chain form) or --m11 --m12 --m22 --k11 --k12 --k22 "
+            "(matrix form)";
+        return false;
+    }
+    o.chain = chain != kParameterCount;
+    if (o.chain && !allGiven(o, kChain, "chain form needs --m1 --k1 --m2 --k2", message)) return false;
+    if (!o.chain && !allGiven(o, kMatrix, "matrix form needs --m11 --m12 --m22 --k11 --k12 --k22", message)) {
+        return false;
+    }
+    if (o.given[kZeta] && (o.given[kZeta1] || o.given[kZeta2])) {
+        message = std::string("both --zeta and --") + (o.given[kZeta1] ? "zeta1" : "zeta2") +
+                  " given: --zeta is the damping ratio of both modes";
+        return false;
+    }
+    if (!o.given[kZeta] && !o.given[kZeta1] && !o.given[kZeta2]) {
+        message = "--zeta is missing (or --zeta1 and --zeta2): the damping ratio of the modes";
+        return false;
+    }
+    if (!o.given[kZeta] && !(o.given[kZeta1] && o.given[kZeta2])) {
+        message = std::string(o.given[kZeta1] ? "--zeta2" : "--zeta1") + " is missing: --zeta1 and --zeta2 go together";
+        return false;
+    }
+    if (!o.given[kDur]) {
+        message = "--dur is missing: the half-sine duration";
+        return false;
+    }
+    if (!o.given[kAmp]) {
+        message = "--amp is missing: the half-sine amplitude";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* parameterName(Parameter p) { return kNames[p]; }
+
+Parameter parameterNamed(const std::string& name)
+{
+    for (int p = 0; p < kParameterCount; ++p) {
+        if (name == kNames[p]) return static_cast<Parameter>(p);
+    }
+    return kParameterCount;
+}
+
+Suffix suffixOf(Parameter p) { return p == kDur ? Suffix::Milliseconds : p == kAmp ? Suffix::Gravity : Suffix::None; }
+
+bool completeStudy(Study& study, std::string& message)
+{
+    if (!checkModel(study, message)) return false;
+    // Amplitudes in G: metric ones become m/sec^2, English ones are pexmoor's G already.
+    const double gravity = study.units == kEnglish ? 1.0 : kStandardGravity;
+    for (Parameter p : study.order) {
+        std::string why;
+        if (!study.values[p].resolve(gravity, why)) {
+            message = dashed(p) + " " + study.values[p].text() + ": " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace pexmoor::study

@@ -1,0 +1,59 @@
+#pragma once
+// A study: the two-mass model in chain or matrix form, the damping, the pulse
+// and the unit system, each parameter with one value or several. The grid of
+// its cases, the cases themselves and what is made of them build on it; the
+// sweep's command line and the library's callers fill it in.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/system.h"
+#include "study/values.h"
+
+namespace pexmoor::study {
+
+// The parameters of a case, in the units of pexmoor's dialogue.
+enum Parameter {
+    kM1,
+    kK1,
+    kM2,
+    kK2,  // chain form
+    kM11,
+    kM12,
+    kM22,
+    kK11,
+    kK12,
+    kK22,  // matrix form
+    kZeta,
+    kZeta1,
+    kZeta2,  // both modes, or each
+    kDur,
+    kAmp,
+    kParameterCount
+};
+
+// The parameter's name as an option without its dashes: "k2", "zeta1", "dur".
+const char* parameterName(Parameter p);
+
+// The parameter of that name, or kParameterCount.
+Parameter parameterNamed(const std::string& name);
+
+// The unit suffix a parameter's values may carry: ms on the duration, g on
+// the amplitude.
+Suffix suffixOf(Parameter p);
+
+struct Study {
+    UnitSystem units = kMetric;
+    bool chain = false;  // chain form, else matrix form
+    bool given[kParameterCount] = {};
+    Values values[kParameterCount];
+    std::vector<Parameter> order;  // the parameters in the order they were given
+};
+
+// Once every parameter is given: false with a message when the model, the
+// damping or the pulse is missing or given in two forms, or when a value
+// cannot be resolved for the unit system (amplitudes in G become m/sec^2 in
+// metric units). Sets `chain`.
+bool completeStudy(Study& study, std::string& message);
+
+}  // namespace pexmoor::study
