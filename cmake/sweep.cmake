@@ -10,9 +10,16 @@ add_library(pexmoor_study STATIC ${STUDY_SOURCES})
 target_link_libraries(pexmoor_study PUBLIC pexmoor_core Threads::Threads)
 pexmoor_warnings(pexmoor_study)
 
+# The design logic over a study: limits, the envelope over the worst
+# option, crossings and the best design, values in and values out.
+file(GLOB DESIGN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/design/*.cpp)
+add_library(pexmoor_design STATIC ${DESIGN_SOURCES})
+target_link_libraries(pexmoor_design PUBLIC pexmoor_study)
+pexmoor_warnings(pexmoor_design)
+
 file(GLOB SWEEP_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/sweep/*.cpp)
 add_library(pexmoor_sweep STATIC ${SWEEP_SOURCES})
-target_link_libraries(pexmoor_sweep PUBLIC pexmoor_study pexmoor_companion)
+target_link_libraries(pexmoor_sweep PUBLIC pexmoor_design pexmoor_companion)
 pexmoor_warnings(pexmoor_sweep)
 
 pexmoor_companion_program(pexmoor-sweep sweep_main.cpp pexmoor_sweep)

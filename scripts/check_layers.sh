@@ -16,7 +16,8 @@ declare -A below=(
   [companion]="numeric platform"
   [plot]="companion core numeric platform record/formats.h"
   [study]="core numeric"
-  [sweep]="study companion core numeric platform record/formats.h"
+  [design]="study core numeric"
+  [sweep]="design study companion core numeric platform record/formats.h"
 )
 
 status=0

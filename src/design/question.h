@@ -1,0 +1,42 @@
+#pragma once
+// The design question asked of a study: limits on the peaks, an option whose
+// values are conditions to be survived all at once (the worst over them), and
+// the quantity whose smallest peak picks the best design.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/peaks.h"
+#include "study/study.h"
+
+namespace pexmoor::design {
+
+using study::Parameter;
+using study::Study;
+
+// "disp1", "disp2", "defl", "acc1", "acc2": the table's names.
+const char* quantityName(Quantity q);
+// The quantity of that name, or kQuantityCount.
+Quantity quantityNamed(std::string_view name);
+
+// A limit on the largest magnitude of a quantity, max(|Q_max|, |Q_min|), in
+// the table's unit (in or m, G or m/sec^2).
+struct Limit {
+    Quantity quantity = kQuantityCount;
+    double value = 0.0;
+    std::string written;  // as given, "acc2=10g"
+};
+
+// "Q=VALUE" with the value's unit: g or none (the amplitude's unit) for an
+// acceleration; mm, m, in or none (in, or m) for a displacement. Converted
+// once to the table's unit of `units`. False with a reason.
+bool parseLimit(std::string_view text, UnitSystem units, Limit& limit, std::string& why);
+
+struct Question {
+    std::vector<Limit> limits;                 // at most one per quantity
+    Parameter worst = study::kParameterCount;  // the option worst over, or none
+    Quantity best = kQuantityCount;            // the quantity to make smallest, or none
+    bool asked() const { return !limits.empty() || worst != study::kParameterCount || best != kQuantityCount; }
+};
+
+}  // namespace pexmoor::design
