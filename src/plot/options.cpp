@@ -60,8 +60,7 @@ bool readUntil(const std::string& text, double& until)
 {
     study::Written w;
     std::string why;
-    if (!study::parseNumber(text, study::Suffix::Milliseconds, w, why) || !std::isfinite(w.value) ||
-        !(w.value > 0.0)) {
+    if (!study::parseNumber(text, study::Suffix::Milliseconds, w, why) || !std::isfinite(w.value) || !(w.value > 0.0)) {
         return false;
     }
     until = w.value;
