@@ -78,8 +78,19 @@ TEST(PlotTicks, RangesAndLabels)
 // readable label each, a power of ten within the doubles'.
 TEST(PlotTicks, EveryPairOfEdgeValuesGivesAReadableAxis)
 {
-    const double edges[] = {0.0, -0.0, 5e-324, -5e-324, 1e-323, 2.2250738585072014e-308, 1e-300, 1.0,
-                            1e15, 1.7976931348623157e308, -1.7976931348623157e308, 4.9e-310, -3e-320};
+    const double edges[] = {0.0,
+                            -0.0,
+                            5e-324,
+                            -5e-324,
+                            1e-323,
+                            2.2250738585072014e-308,
+                            1e-300,
+                            1.0,
+                            1e15,
+                            1.7976931348623157e308,
+                            -1.7976931348623157e308,
+                            4.9e-310,
+                            -3e-320};
     for (double a : edges) {
         for (double b : edges) {
             for (bool extend : {false, true}) {
