@@ -1,5 +1,6 @@
 #include "study/values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -50,6 +51,19 @@ bool parseCount(std::string_view text, std::uint64_t& count)
     return true;
 }
 
+// The power of ten of the first digit other than 0 of mantissa × 10^exponent
+// (0 when all its digits are 0).
+long leadingExponent(std::string_view mantissa, long exponent)
+{
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    for (std::size_t i = 0; i < mantissa.size(); ++i) {
+        if (mantissa[i] == '.' || mantissa[i] == '0') continue;
+        const long place = i < point ? static_cast<long>(point - i - 1) : -static_cast<long>(i - point);
+        return place + exponent;
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool parseNumber(std::string_view text, Suffix allowed, Written& value, std::string& why)
@@ -95,7 +109,10 @@ bool parseNumber(std::string_view text, Suffix allowed, Written& value, std::str
     plain += 'e' + std::to_string(exponent);
     double read = 0.0;
     const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), read);
-    if (result.ec != std::errc() || result.ptr != plain.data() + plain.size()) {
+    if (result.ec == std::errc::result_out_of_range && leadingExponent(mantissa, exponent) < 0) {
+        // Below the smallest double: a zero of its sign, as the dialogue reads it.
+        read = negative ? -0.0 : 0.0;
+    } else if (result.ec != std::errc() || result.ptr != plain.data() + plain.size()) {
         why = "beyond the range of doubles";
         return false;
     }
@@ -168,8 +185,9 @@ bool Values::resolve(double gravity, std::string& why)
         why = "a value in G is beyond the range of doubles";
         return false;
     }
-    if (kind_ == Kind::Linear && !std::isfinite(to_.value - from_.value)) {
-        why = "the range spans more than the doubles hold";
+    // Ends compared as converted: 1g:9.80665:1 is one value in metric units.
+    if (kind_ != Kind::List && count_ == 1 && from_.value != to_.value) {
+        why = "a range of one value needs equal ends";
         return false;
     }
     if (kind_ != Kind::List && count_ <= kKeptRange) {

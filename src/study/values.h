@@ -39,7 +39,8 @@ public:
     // Values given in G become `gravity` times the value, one multiplication
     // (a factor of 1 keeps them as they are). Then the values of a short
     // range are worked out once. Called once, before at(); false with a
-    // reason when a value or the span of a range is not finite.
+    // reason when a value in G is not finite, or when a range of one value
+    // has ends that differ.
     bool resolve(double gravity, std::string& why);
 
     Kind kind() const { return kind_; }
