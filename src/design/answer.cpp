@@ -382,7 +382,7 @@ void Design::finish(unsigned threads)
     }
     if (stillVaried_.size() != 1 || rows_.size() < 2 || !strictlyMonotone(study_->values[stillVaried_[0]])) return;
     holds_.defined = true;
-    logAxis_ = study_->values[stillVaried_[0]].kind() == study::Values::Kind::Geometric;
+    logAxis_ = study_->values[stillVaried_[0]].logarithmic();
     findStretches(threads);
     refineBest(threads);
 }

@@ -456,7 +456,7 @@ std::string DesignPicture::designCurves() const
             hi = std::max(hi, shownPeak(l.quantity, l.value, o.units) * 1.05);
         }
         Frame f{panel.box, {}, valueScale(0.0, hi, any || !panelLimits.empty())};
-        if (xValues.kind() == Values::Kind::Geometric) {
+        if (xValues.logarithmic()) {
             f.x = logScale(xLo, xHi);
         } else {
             f.x.axis = chooseTicks(xLo, xHi, 8, false);
