@@ -204,15 +204,16 @@ TEST(PlotOutputs, FifoInputIsRefusedAtOnce)
 
 TEST(PlotOutputs, ClosedStandardOutput)
 {
-    // The table is lost to the null device, the files are those of a normal run.
+    // The table cannot be written, and that is said: exit 1. The files,
+    // written before it, are those of a normal run.
     TempFolder normal, closed;
     copyRun(normal);
     copyRun(closed);
     const std::vector<std::string> args = {"--csv", "record.csv", "--title", "closed streams"};
     ASSERT_EQ(runPlot(normal.path, args).status, 0);
     const ChildRun plot = runPlot(closed.path, args, {.closedStream = 1});
-    EXPECT_EQ(plot.status, 0) << plot.err;
-    EXPECT_EQ(plot.err, "");
+    EXPECT_EQ(plot.status, 1) << plot.err;
+    EXPECT_EQ(plot.err, "pexmoor-plot: cannot write the peaks to standard output: Bad file descriptor\n");
     for (const char* name : {"histories.svg", "record.csv"}) {
         EXPECT_EQ(readFile(closed / name), readFile(normal / name)) << name;
     }

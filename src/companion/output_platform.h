@@ -85,6 +85,12 @@ void keepOwner(int fd, const FileFacts& replaced);
 void holdSignals();
 void releaseSignals();
 
+// Whether standard output is a regular file, and then its offset now.
+bool standardOutputIsRegular(std::int64_t& offset);
+
+// Cuts the regular file of standard output back to `size` bytes; 0 or the error.
+int truncateStandardOutput(std::int64_t size);
+
 // For tests: temporaries named from the start, as on a file system without
 // unnamed files (as they always are on Windows).
 void forceNamedTemporaries(bool named);

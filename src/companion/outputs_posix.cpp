@@ -311,6 +311,18 @@ void releaseSignals()
     sigprocmask(SIG_SETMASK, &gHeldFrom, nullptr);
 }
 
+bool standardOutputIsRegular(std::int64_t& offset)
+{
+    struct stat st {};
+    if (fstat(1, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const off_t at = lseek(1, 0, SEEK_CUR);
+    if (at < 0) return false;
+    offset = at;
+    return true;
+}
+
+int truncateStandardOutput(std::int64_t size) { return ftruncate(1, static_cast<off_t>(size)) == 0 ? 0 : errno; }
+
 void forceNamedTemporaries(bool named) { gForceNamed.store(named); }
 
 }  // namespace pexmoor::companion::platform

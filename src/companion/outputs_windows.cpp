@@ -328,6 +328,12 @@ void releaseSignals()
 }
 
 // Every temporary has a name on Windows.
+// Standard output is written through the C library here, as to a pipe: a
+// table cut short is not cut back.
+bool standardOutputIsRegular(std::int64_t&) { return false; }
+
+int truncateStandardOutput(std::int64_t) { return 0; }
+
 void forceNamedTemporaries(bool) {}
 
 }  // namespace pexmoor::companion::platform
