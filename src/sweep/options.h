@@ -17,6 +17,7 @@ using namespace pexmoor::study;
 // The study, and what the command line asks to be made of it.
 struct SweepOptions : Study {
     bool help = false;
+    bool version = false;
 
     std::string csv;       // the table's file; standard output when empty
     std::string picture;   // the SVG file; none when empty
@@ -25,6 +26,8 @@ struct SweepOptions : Study {
     std::string names[2];  // the masses' names in the picture
     unsigned threads = 1;
     std::uint64_t shard = 1, shards = 1;  // --shard K/N
+    bool merge = false;                   // --merge: the tables of the shards
+    std::vector<std::string> parts;       // put together into the whole
 };
 
 // False with a message naming the option and its text on a wrong command
