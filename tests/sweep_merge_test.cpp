@@ -131,6 +131,10 @@ TEST_F(SweepMerge, PartsThatDoNotMakeTheWholeAreRefusedWithNothingWritten)
           {"part-3.csv", made("part-3.csv")}},
          {"part-1.csv", "part-2.csv", "part-3.csv"},
          {"pexmoor-sweep: part-2.csv, line 5: ", " fields, where the header has "}},
+        {"a row with an empty field",
+         {{"part-2.csv", part2.substr(0, part2.rfind(',') + 1) + "\n"}},
+         {"part-2.csv"},
+         {"pexmoor-sweep: part-2.csv, line 5: the field 'gain2' is empty\n"}},
         {"rows out of order",
          {{"part-2.csv", header + lastRow + part2.substr(header.size())}},
          {"part-2.csv"},
@@ -167,6 +171,27 @@ TEST_F(SweepMerge, PartsThatDoNotMakeTheWholeAreRefusedWithNothingWritten)
             EXPECT_EQ(folder.names(), names) << c.name << ": an output left behind";
         }
     }
+}
+
+// 100,000 cases in two parts of 14 MB each, merged as streams: the memory of
+// a few rows, not of the table. Cases of no steps cost nothing to compute.
+TEST(SweepMergeMemory, DoesNotGrowWithTheCases)
+{
+    if (kUnderSanitizer) GTEST_SKIP() << "a sanitizer's shadow memory is no measure of the merge's";
+    TempFolder folder;
+    const std::vector<std::string> study = {"--m1", "1:2:200", "--k1", "1e4",   "--m2",      "1",     "--k2",
+                                            "1e4",  "--zeta",  "0.05", "--dur", "-1:-2:500", "--amp", "1"};
+    for (const char* shard : {"1/2", "2/2"}) {
+        const ChildRun part =
+            runSweep(folder.path, with(study, {"--shard", shard, "--csv", shard[0] + std::string(".csv")}));
+        ASSERT_EQ(part.status, 0) << part.err;
+    }
+    const ChildRun merged = runSweep(folder.path, with(study, {"--merge", "2.csv", "1.csv", "--csv", "all.csv"}));
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.err, "Sweep: 100000 cases merged from 2 parts\n");
+    EXPECT_GT(fs::file_size(folder / "all.csv"), 25'000'000u);
+    EXPECT_GT(merged.peakKilobytes, 0);
+    EXPECT_LT(merged.peakKilobytes, 12 * 1024);
 }
 
 TEST_F(SweepMerge, WrongCommandLinesAreRefused)

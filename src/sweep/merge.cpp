@@ -303,11 +303,10 @@ bool mergeParts(const SweepOptions& options, const Grid& grid, const std::functi
                                std::to_string(number) + " (its inputs differ): a part of another grid");
             return false;
         }
-        for (std::size_t k = 1; k < fields; ++k) {
-            if (field(row, k).empty()) {
-                problems.push_back(at(part) + "the field '" + std::string(field(header, k)) + "' is empty");
-                return false;
-            }
+        if (row.back() == ',' || row.find(",,") != std::string_view::npos) {
+            const std::size_t empty = row.back() == ',' ? fields - 1 : fieldCount(row.substr(0, row.find(",,") + 1));
+            problems.push_back(at(part) + "the field '" + std::string(field(header, empty)) + "' is empty");
+            return false;
         }
         if (!isStatus(field(row, layout.statusColumn))) {
             problems.push_back(at(part) + "'" + std::string(field(row, layout.statusColumn)) + "' is no status");
