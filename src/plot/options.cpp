@@ -41,6 +41,7 @@ const char* usageText()
            "      --names A,B    names of mass 1 and mass 2 in the picture, as in\n"
            "                     --names chassis,box\n"
            "  -h, --help         show this text\n"
+           "      --version      show the version\n"
            "\n"
            "Examples:\n"
            "  pexmoor-plot results --csv results/record.csv\n"
@@ -122,6 +123,8 @@ bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::
             optionsEnd = true;
         } else if (arg == "-h" || arg == "--help") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (takes("-o", "--output", options.picture)) {
             if (options.picture.empty()) message = "the picture's file name is empty";
             once(pictureGiven);

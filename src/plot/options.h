@@ -14,6 +14,7 @@ struct PlotOptions {
     double until = std::numeric_limits<double>::infinity();  // the picture's last time, in seconds
     std::string mass1 = "mass 1", mass2 = "mass 2";          // the masses' names in the picture
     bool help = false;
+    bool version = false;
 };
 
 // False with a message on a usage error.
