@@ -62,6 +62,7 @@ if(PEXMOOR_BENCH AND NOT PEXMOOR_SANITIZE AND NOT PEXMOOR_TSAN AND NOT CMAKE_CRO
   pexmoor_warnings(pexmoor_sweep_bench)
   target_compile_definitions(pexmoor_sweep_bench PRIVATE PEXMOOR_EXE="$<TARGET_FILE:pexmoor>"
                                                          PEXMOOR_PLOT_EXE="$<TARGET_FILE:pexmoor-plot>"
-                                                         PEXMOOR_SWEEP_EXE="$<TARGET_FILE:pexmoor-sweep>")
+                                                         PEXMOOR_SWEEP_EXE="$<TARGET_FILE:pexmoor-sweep>"
+                                                         PEXMOOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_dependencies(pexmoor_sweep_bench pexmoor pexmoor-plot pexmoor-sweep)
 endif()
