@@ -105,7 +105,7 @@ TEST_P(RecurrenceBound, HoldsAtEveryStepExamined)
     ASSERT_EQ(rec.usable(), h.bounded);
     if (!h.bounded) return;
 
-    double value[PeakRecurrence::kBlock][kQuantityCount];
+    double value[kQuantityCount][PeakRecurrence::kBlock];
     double bound[kQuantityCount];
     std::int64_t examined = 0;
     double widest = 0.0;  // the largest share of its bound a difference took
@@ -117,9 +117,9 @@ TEST_P(RecurrenceBound, HoldsAtEveryStepExamined)
             const Step step = responseAt(rec.closedForm(i), i);
             for (int q = 0; q < kQuantityCount; ++q) {
                 const double exact = quantityOf(step, static_cast<Quantity>(q)).value;
-                const double difference = std::fabs(value[k][q] - exact);
+                const double difference = std::fabs(value[q][k] - exact);
                 ASSERT_LE(difference, bound[q]) << "step " << i << " of " << grid.nt << ", quantity " << q
-                                                << ": recurrence " << value[k][q] << ", closed form " << exact;
+                                                << ": recurrence " << value[q][k] << ", closed form " << exact;
                 if (bound[q] > 0 && difference / bound[q] > widest) widest = difference / bound[q];
             }
             ++examined;

@@ -64,22 +64,26 @@ struct BlockRange {
     double top[kQuantityCount];     // at least every r + B of the block
     double bottom[kQuantityCount];  // at most every r - B
     double widened[kQuantityCount];
+    double above[kQuantityCount];  // at most every r - B: the largest value is at least this
+    double below[kQuantityCount];  // at least every r + B
 };
 
-BlockRange rangeOf(const double (*value)[kQuantityCount], int n, const double bound[kQuantityCount])
+BlockRange rangeOf(const double (*value)[PeakRecurrence::kBlock], int n, const double bound[kQuantityCount])
 {
     BlockRange range;
     for (int q = 0; q < kQuantityCount; ++q) {
-        double largest = value[0][q], smallest = value[0][q];
+        double largest = value[q][0], smallest = value[q][0];
         for (int k = 1; k < n; ++k) {
-            largest = value[k][q] > largest ? value[k][q] : largest;
-            smallest = value[k][q] < smallest ? value[k][q] : smallest;
+            largest = value[q][k] > largest ? value[q][k] : largest;
+            smallest = value[q][k] < smallest ? value[q][k] : smallest;
         }
         const double R = std::fabs(largest) > std::fabs(smallest) ? std::fabs(largest) : std::fabs(smallest);
         const double w = bound[q] + (R + bound[q]) * 0x1p-50;
         range.widened[q] = w;
         range.top[q] = largest + w;
         range.bottom[q] = smallest - w;
+        range.above[q] = largest - w;
+        range.below[q] = smallest + w;
     }
     return range;
 }
@@ -95,17 +99,11 @@ struct Known {
             smallestBelow[q] = std::numeric_limits<double>::infinity();
         }
     }
-    void take(const double (*value)[kQuantityCount], int n, const BlockRange& range)
+    void take(const BlockRange& range)
     {
         for (int q = 0; q < kQuantityCount; ++q) {
-            double largest = value[0][q], smallest = value[0][q];
-            for (int k = 1; k < n; ++k) {
-                largest = value[k][q] > largest ? value[k][q] : largest;
-                smallest = value[k][q] < smallest ? value[k][q] : smallest;
-            }
-            const double above = largest - range.widened[q], below = smallest + range.widened[q];
-            if (above > largestAbove[q]) largestAbove[q] = above;
-            if (below < smallestBelow[q]) smallestBelow[q] = below;
+            if (range.above[q] > largestAbove[q]) largestAbove[q] = range.above[q];
+            if (range.below[q] < smallestBelow[q]) smallestBelow[q] = range.below[q];
         }
     }
     // Whether a block may hold an extreme.
@@ -138,7 +136,7 @@ Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& gr
     };
     if (!rec.usable()) return closedForm();
 
-    double value[PeakRecurrence::kBlock][kQuantityCount];
+    double value[kQuantityCount][PeakRecurrence::kBlock];
     double bound[kQuantityCount];
     // First pass: the recurrence alone, for what the extremes lie beyond and
     // the blocks that may hold them.
@@ -150,7 +148,7 @@ Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& gr
         const int n = rec.blockSize(b);
         rec.run(b, value, bound);
         const BlockRange range = rangeOf(value, n, bound);
-        known.take(value, n, range);
+        known.take(range);
         if (everyBlock || !known.mayHold(range.top, range.bottom)) continue;
         if (candidates.size() == kCandidateBlocks) {
             std::size_t kept = 0;
@@ -197,8 +195,8 @@ Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& gr
         for (int k = 0; k < n; ++k) {
             double top[kQuantityCount], bottom[kQuantityCount];
             for (int q = 0; q < kQuantityCount; ++q) {
-                top[q] = value[k][q] + range.widened[q];
-                bottom[q] = value[k][q] - range.widened[q];
+                top[q] = value[q][k] + range.widened[q];
+                bottom[q] = value[q][k] - range.widened[q];
             }
             if (!known.mayHold(top, bottom)) continue;
             const std::int32_t i = first + k;

@@ -457,7 +457,7 @@ inline State times(State a, State b) { return {a.re * b.re - a.im * b.im, a.re *
 
 }  // namespace
 
-void PeakRecurrence::run(std::int64_t b, double (*value)[kQuantityCount], double bound[kQuantityCount])
+void PeakRecurrence::run(std::int64_t b, double (*value)[kBlock], double bound[kQuantityCount])
 {
     const bool pulse = b < pulseBlocks_;
     const std::int32_t first = blockFirst(b);
@@ -478,19 +478,33 @@ void PeakRecurrence::run(std::int64_t b, double (*value)[kQuantityCount], double
     } else {
         anchorFree(first, z);
     }
+    // The state at every step of the block first: three chains of complex
+    // products, one after the other in time. Then each quantity as a sum
+    // over the state's components, the same operations in the same order at
+    // every step, so that the compiler runs several steps per SIMD register.
+    alignas(32) double state[6][kBlock];
     State sp{p.re, p.im}, s0{z[0].re, z[0].im}, s1{z[1].re, z[1].im};
     const State rho{rho_.re, rho_.im}, w0{w_[0].re, w_[0].im}, w1{w_[1].re, w_[1].im};
-    const int k0 = pulse ? 0 : 2;
+    const int c0 = pulse ? 0 : 2;
     for (int k = 0; k < n; ++k) {
-        const double s[6] = {sp.re, sp.im, s0.re, s0.im, s1.re, s1.im};
-        double v[6] = {};
-        for (int c = k0; c < 6; ++c) {
-            for (int qn = 0; qn < 6; ++qn) v[qn] = v[qn] + ph.coef[c][qn] * s[c];
-        }
-        for (int qn = 0; qn < kQuantityCount; ++qn) value[k][qn] = v[qn];
+        state[0][k] = sp.re;
+        state[1][k] = sp.im;
+        state[2][k] = s0.re;
+        state[3][k] = s0.im;
+        state[4][k] = s1.re;
+        state[5][k] = s1.im;
         sp = times(sp, rho);
         s0 = times(s0, w0);
         s1 = times(s1, w1);
+    }
+    for (int qn = 0; qn < kQuantityCount; ++qn) {
+        double* out = value[qn];
+        for (int k = 0; k < n; ++k) out[k] = 0.0;
+        for (int c = c0; c < 6; ++c) {
+            const double coef = ph.coef[c][qn];
+            const double* in = state[c];
+            for (int k = 0; k < n; ++k) out[k] = out[k] + coef * in[k];
+        }
     }
 }
 

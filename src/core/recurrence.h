@@ -32,10 +32,10 @@ public:
     std::int32_t blockFirst(std::int64_t b) const;
     int blockSize(std::int64_t b) const;
 
-    // The values of the five quantities at the steps of block b, value[k][q]
-    // for step blockFirst(b) + k, and per quantity a bound on
+    // The values of the five quantities at the steps of block b, value[q][k]
+    // for quantity q at step blockFirst(b) + k, and per quantity a bound on
     // |value - the closed form's value as computed| over the block.
-    void run(std::int64_t b, double (*value)[kQuantityCount], double bound[kQuantityCount]);
+    void run(std::int64_t b, double (*value)[kBlock], double bound[kQuantityCount]);
 
     // Forgets the bounds kept from earlier blocks, for a new pass over the
     // record from its start: a bound is worked out for a time at least the
