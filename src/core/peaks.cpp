@@ -177,7 +177,7 @@ Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& gr
     candidates.resize(kept);
     // A bound too wide to leave few candidates: the closed form at every
     // step costs less.
-    if (!everyBlock && static_cast<std::int64_t>(kept) * 2 > blocks) return closedForm();
+    if (!everyBlock && static_cast<std::int64_t>(kept) * 10 > blocks * 9) return closedForm();
 
     // Second pass: the steps that may hold an extreme, evaluated by the
     // closed form in ascending order and kept as the closed form at every
