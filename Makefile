@@ -23,7 +23,9 @@ run:
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(if $(TESTS),-R '$(TESTS)')
 
+# The sweep's benchmark runs a numpy version of its study beside it.
 bench: build
+	bash -c 'source scripts/debian-packages.sh && need_packages python3-numpy'
 	./$(BUILD)/pexmoor_bench
 	./$(BUILD)/pexmoor_sweep_bench
 
