@@ -251,7 +251,7 @@ TEST(SweepHostile, EachCaseEndsWithItsStatusMessageAndFiles)
          true},
         {"sweep under a file size limit",
          nullptr,
-         underShell("ulimit -f 100", with({sweep}, with(kModel, {"--amp", "1:2000:2000", "--csv", "t.csv"}))),
+         underShell("ulimit -f 10", with({sweep}, with(kModel, {"--amp", "1:200:200", "--csv", "t.csv"}))),
          1,
          "pexmoor-sweep: t.csv: cannot be written (File too large)",
          {},
@@ -299,14 +299,14 @@ TEST(SweepHostile, EachCaseEndsWithItsStatusMessageAndFiles)
 TEST(SweepHostile, StandardOutputThatFailsIsReported)
 {
     TempFolder folder;
-    const std::vector<std::string> args = with({PEXMOOR_SWEEP_EXE}, with(kModel, {"--amp", "1:2000:2000"}));
-    const ChildRun limited = pexmoor::plot::testing::runChild(folder.path, underShell("ulimit -f 100", args));
+    const std::vector<std::string> args = with({PEXMOOR_SWEEP_EXE}, with(kModel, {"--amp", "1:1000:1000"}));
+    const ChildRun limited = pexmoor::plot::testing::runChild(folder.path, underShell("ulimit -f 20", args));
     EXPECT_EQ(limited.status, 1);
     EXPECT_NE(limited.err.find("pexmoor-sweep: cannot write the table to standard output: File too large"),
               std::string::npos)
         << limited.err;
-    ASSERT_GT(limited.out.size(), 50000u);
-    EXPECT_LE(limited.out.size(), 102400u);
+    ASSERT_GT(limited.out.size(), 10000u);
+    EXPECT_LE(limited.out.size(), 20480u);
     EXPECT_EQ(limited.out.back(), '\n');
     Table table;
     EXPECT_TRUE(readTable(limited.out.substr(0, limited.out.size() - 1), table));
