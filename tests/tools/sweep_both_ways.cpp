@@ -5,7 +5,9 @@
 // byte; and it must be FOLDER/name.csv, a table kept from the closed form:
 // byte for byte where that table was made (Linux on x86-64), elsewhere as
 // the sweep's tables of two platforms agree (table_agreement.h), since the
-// C libraries' sin, cos and exp may differ in their last bits.
+// C libraries' sin, cos and exp may differ in their last bits; a study
+// whose name the file marks with a leading = is compared with its kept
+// table where it was made only.
 // Prints a line per study with the share of steps the closed form
 // evaluated; exit status 0 when all agree, 1 when one does not, 2 on a
 // wrong command line or an unreadable file.
@@ -72,6 +74,9 @@ int main(int argc, char** argv)
         std::vector<std::string> args{"pexmoor-sweep"};
         std::string name, word;
         words >> name;
+        // = before the name: the kept table is compared where it was made only.
+        const bool keptHereOnly = !name.empty() && name[0] == '=';
+        if (keptHereOnly) name.erase(0, 1);
         while (words >> word) args.push_back(word);
         std::vector<const char*> argvOf;
         for (const std::string& a : args) argvOf.push_back(a.c_str());
@@ -106,7 +111,7 @@ int main(int argc, char** argv)
             fault = "the recurrence's table differs from the closed form's at " + firstDifference(closed, fast);
         } else if (sameBytesAsKept && fast != kept) {
             fault = "the table differs from the one kept at " + firstDifference(kept, fast);
-        } else if (!sameBytesAsKept) {
+        } else if (!sameBytesAsKept && !keptHereOnly) {
             const testing::Agreement a = testing::tablesAgree(kept, fast);
             if (!a.agree) {
                 fault = "the table does not agree with the one kept:";
