@@ -4,8 +4,13 @@
 # the libraries under it are built position-independent and with the same
 # floating-point flags as the programs, so that its numbers are theirs.
 enable_language(C)
+# Without interposition the position-independent code is that of the
+# programs' position-independent executables: calls within the library stay
+# direct and inlined.
 foreach(library pexmoor_numeric pexmoor_core pexmoor_study pexmoor_design)
   set_target_properties(${library} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${library} PRIVATE
+    $<$<OR:$<CXX_COMPILER_ID:GNU>,$<CXX_COMPILER_ID:Clang>>:-fno-semantic-interposition>)
 endforeach()
 # g++ 12 finds a false -Wrestrict in "text" + std::string once the code is
 # position-independent (a known fault of that compiler); the strings are
@@ -16,6 +21,8 @@ endif()
 
 add_library(pexmoor_shared SHARED ${PROJECT_SOURCE_DIR}/src/capi/pexmoor.cpp)
 target_link_libraries(pexmoor_shared PRIVATE pexmoor_design)
+target_compile_options(pexmoor_shared PRIVATE
+  $<$<OR:$<CXX_COMPILER_ID:GNU>,$<CXX_COMPILER_ID:Clang>>:-fno-semantic-interposition>)
 target_include_directories(pexmoor_shared PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
                                                  $<INSTALL_INTERFACE:include>)
 set_target_properties(pexmoor_shared PROPERTIES
@@ -85,4 +92,11 @@ if(PEXMOOR_TESTS AND NOT CMAKE_CROSSCOMPILING)
     set_tests_properties(Python.Package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900
       ENVIRONMENT "PEXMOOR_LIBRARY=$<TARGET_FILE:pexmoor_shared>;PEXMOOR_EXE=$<TARGET_FILE:pexmoor>;PEXMOOR_SWEEP_EXE=$<TARGET_FILE:pexmoor-sweep>")
   endif()
+endif()
+
+# The arithmetic of one case through the interface, for bench/python_bench.py.
+if(PEXMOOR_BENCH AND NOT WIN32 AND NOT PEXMOOR_SANITIZE AND NOT PEXMOOR_TSAN AND NOT CMAKE_CROSSCOMPILING)
+  add_executable(pexmoor_capi_peaks_bench ${PROJECT_SOURCE_DIR}/bench/capi_peaks_bench.c)
+  target_link_libraries(pexmoor_capi_peaks_bench PRIVATE pexmoor_shared)
+  target_compile_options(pexmoor_capi_peaks_bench PRIVATE -Wall -Wextra -Werror -std=c99)
 endif()
