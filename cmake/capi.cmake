@@ -50,6 +50,9 @@ endif()
 add_executable(pexmoor_example ${PROJECT_SOURCE_DIR}/examples/peaks.c)
 target_link_libraries(pexmoor_example PRIVATE pexmoor_shared)
 target_compile_options(pexmoor_example PRIVATE -Wall -Wextra -Werror -std=c99 -pedantic)
+if(WIN32)
+  target_link_options(pexmoor_example PRIVATE -static)
+endif()
 
 # find_package(pexmoor): pexmoor::pexmoor, the library and its header; and
 # the programs.
