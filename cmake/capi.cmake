@@ -42,7 +42,12 @@ else()
   # Only pexmoor_* leaves the library, whatever the static libraries under
   # it or the C++ library's templates would export.
   target_link_options(pexmoor_shared PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/pexmoor.map
-                                             -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+                                             -Wl,--exclude-libs,ALL)
+  # Every symbol resolved when the library is made (a sanitizer's runtime
+  # comes with the program instead).
+  if(NOT PEXMOOR_SANITIZE AND NOT PEXMOOR_TSAN)
+    target_link_options(pexmoor_shared PRIVATE -Wl,--no-undefined)
+  endif()
   set_target_properties(pexmoor_shared PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/pexmoor.map)
 endif()
 

@@ -334,11 +334,11 @@ class _Progress:
         self.interrupted = True
 
     def __enter__(self):
-        if threading.current_thread() is threading.main_thread():
-            try:
-                self.previous = signal.signal(signal.SIGINT, self._interrupt)
-            except ValueError:
-                self.previous = None
+        # Only Python's own Ctrl+C, which raises KeyboardInterrupt, is taken
+        # over; a program's own handler, or SIGINT ignored, stays as it is.
+        if (threading.current_thread() is threading.main_thread() and
+                signal.getsignal(signal.SIGINT) is signal.default_int_handler):
+            self.previous = signal.signal(signal.SIGINT, self._interrupt)
         return self
 
     def __exit__(self, *exc):
