@@ -84,6 +84,13 @@ if(PEXMOOR_TESTS AND NOT CMAKE_CROSSCOMPILING)
   add_test(NAME CApi.ExportsOnlyTheInterface
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/capi/check_exports.sh $<TARGET_FILE:pexmoor_shared>
             ${PROJECT_SOURCE_DIR}/include/pexmoor.h)
+  # The install rules and find_package(pexmoor), from another project (built
+  # without a sanitizer, so not where the library has one).
+  if(NOT PEXMOOR_SANITIZE AND NOT PEXMOOR_TSAN)
+    add_test(NAME CApi.FindPackage
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/capi/find_package.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+    set_tests_properties(CApi.FindPackage PROPERTIES PASS_REGULAR_EXPRESSION "pexmoor 1\\.0\\.0.*status ok")
+  endif()
   # Callers on several threads at once (run under ThreadSanitizer too).
   add_executable(pexmoor_capi_tests ${PROJECT_SOURCE_DIR}/tests/capi/capi_test.cpp)
   target_link_libraries(pexmoor_capi_tests PRIVATE pexmoor_shared GTest::gtest GTest::gtest_main Threads::Threads)
