@@ -126,7 +126,9 @@ TEST(PlotOutputs, ExistingOutputsKeepTheirModeOrStay)
 
     // A read-only output is left as it was, and neither output is written;
     // the superuser may write it, so a test run as root checks the refusal
-    // as another user and the replacement as root.
+    // as another user and the replacement as root. That user may not reach
+    // the build folder: runPlot gives it a copy of pexmoor-plot beside the
+    // test's folder, and removes it.
     TempFolder locked;
     copyRun(locked);
     writeFile(locked / "record.csv", "kept");

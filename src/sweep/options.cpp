@@ -1,6 +1,7 @@
 #include "sweep/options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 #include <thread>
 
@@ -19,6 +20,78 @@ bool parseWhole(std::string_view text, std::uint64_t& value)
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
     return true;
+}
+
+// The numbers of a value's text as written: the items of a list and the two
+// ends of each range.
+std::vector<std::string_view> writtenNumbers(std::string_view text)
+{
+    std::vector<std::string_view> numbers;
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        std::string_view item = text.substr(0, comma);
+        for (int end = 0; end < 2 && !item.empty(); ++end) {
+            const std::size_t colon = item.find(':');
+            numbers.push_back(item.substr(0, colon));
+            if (colon == std::string_view::npos) break;
+            item.remove_prefix(colon + 1);
+        }
+        if (comma == std::string_view::npos) return numbers;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+double writtenValue(std::string_view number)
+{
+    Written w;
+    std::string why;
+    return parseNumber(number, Suffix::None, w, why) ? w.value : 0.0;
+}
+
+std::string brief(double v)
+{
+    char text[32];
+    const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 3);
+    return std::string(text, r.ptr);
+}
+
+// Notes on values that are likely slips: each says what the value means and
+// how the other reading is written, once per option.
+void noteSlips(SweepOptions& o)
+{
+    if (o.given[kDur]) {
+        for (std::string_view n : writtenNumbers(o.values[kDur].text())) {
+            if (n.size() > 2 && n.substr(n.size() - 2) == "ms") continue;
+            if (writtenValue(n) > 1.0) {
+                const std::string t(n);
+                o.notes.push_back("--dur " + t + " is " + t + " s; " + t + "ms is " + t + " milliseconds");
+                break;
+            }
+        }
+    }
+    for (Parameter p : {kZeta, kZeta1, kZeta2}) {
+        if (!o.given[p]) continue;
+        const std::string& text = o.values[p].text();
+        for (std::string_view n : writtenNumbers(text)) {
+            if (!(writtenValue(n) >= 1.0)) continue;
+            std::string note = "--" + std::string(parameterName(p)) + " " + text + ": a damping ratio of " +
+                               std::string(n) +
+                               " is 1 or more, and pexmoor's formulas need a ratio below 1: those cases are not finite";
+            if (text.find(',') != std::string::npos)
+                note += "; a comma separates the values of a list (0.05, not 0,05)";
+            o.notes.push_back(note);
+            break;
+        }
+    }
+    if (o.given[kAmp] && o.units != kEnglish) {
+        for (std::string_view n : writtenNumbers(o.values[kAmp].text())) {
+            if (!n.empty() && (n.back() == 'g' || n.back() == 'G')) continue;
+            const std::string t(n);
+            o.notes.push_back("--amp " + t + " is " + t + " m/sec^2 = " + brief(writtenValue(n) / kStandardGravity) +
+                              " G; " + t + "g is " + t + " G");
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -44,11 +117,12 @@ const char* usageText()
            "  --amp A                   half-sine amplitude in G (English) or m/sec^2\n"
            "                            (metric), or in G for either as 20g\n"
            "\n"
-           "Every numeric option takes a value, a list a,b,c, a range from:to:count of\n"
-           "evenly spaced values or from:to:count:log of geometrically spaced ones; both\n"
-           "ends of a range are exactly the values given. Several options with more than\n"
-           "one value make the grid of all combinations; cases are numbered from 1, the\n"
-           "last such option on the command line changing fastest.\n"
+           "Every numeric option takes a value, a range from:to:count of evenly spaced\n"
+           "values or from:to:count:log of geometrically spaced ones, or a list a,b,c of\n"
+           "values and ranges, in the order written; both ends of a range are exactly the\n"
+           "values given (a comma separates list values: 0.05, not 0,05). Several options\n"
+           "with more than one value make the grid of all combinations; cases are\n"
+           "numbered from 1, the last such option on the command line changing fastest.\n"
            "\n"
            "  --csv FILE       write the table to FILE instead of standard output\n"
            "  -o, --output FILE.svg\n"
@@ -62,6 +136,27 @@ const char* usageText()
            "  --shard K/N      only the cases whose number is K modulo N, K from 1 to N\n"
            "  -h, --help       show this text\n"
            "\n"
+           "The design question (with any of these, standard output carries the answer,\n"
+           "for a person in G and mm or in, and the table goes only to --csv):\n"
+           "  --limit Q=VALUE  the largest magnitude of Q must stay at most VALUE, for Q\n"
+           "                   one of disp1, disp2, defl, acc1, acc2; an acceleration in\n"
+           "                   the amplitude's unit or in G as 10g, a displacement in in\n"
+           "                   or m, or as 30mm, 30m or 1.2in; repeatable. The table gains\n"
+           "                   a last column meets (yes, no, or - for a case not ok)\n"
+           "  --worst OPTION   the values of OPTION (as dur) are conditions to survive\n"
+           "                   all at once: each quantity's worst over them, for each\n"
+           "                   combination of the other options (an envelope row)\n"
+           "      --envelope FILE  write the envelope rows to FILE as CSV\n"
+           "  --best Q         the case (or envelope row) that meets every limit with the\n"
+           "                   smallest magnitude of Q\n"
+           "  --json           the answer as one JSON object, in the table's units\n"
+           "When one option still varies and its values are strictly monotone, each\n"
+           "limit's crossing is found between the grid values that straddle it, and the\n"
+           "best is refined between its grid neighbours, to 1e-4 of the value. The peaks\n"
+           "jump slightly where the number of steps inside the pulse changes (the time\n"
+           "step follows the second mode's period), so a crossing is located to within\n"
+           "such a jump.\n"
+           "\n"
            "The table is CSV with LF line ends: a header, then one row per case in case\n"
            "order: case, m1,k1,m2,k2 (chain form), units, m11,m12,m22,k11,k12,k22,\n"
            "zeta1,zeta2,dur,amp, fn1,fn2 (Hz), dt,nt, status (ok, refused, no steps or\n"
@@ -74,6 +169,9 @@ const char* usageText()
            "                --zeta 0.05 --dur 2ms,5ms,11ms,20ms,50ms --amp 20g --csv study.csv\n"
            "  pexmoor-sweep --english --m11 200 --m12 0 --m22 50 --k11 7000 --k12 -2000 \\\n"
            "                --k22 2000 --zeta 0.05 --dur 11ms --amp 30 -o case.svg --until 0.1\n"
+           "  pexmoor-sweep --m1 40 --k1 400000 --m2 12 --k2 20000:200000:60:log \\\n"
+           "                --zeta 0.05 --dur 6ms:20ms:15 --amp 20g --worst dur \\\n"
+           "                --limit acc2=10g --limit defl=30mm --best acc2 -o design.svg\n"
            "\n"
            "The number of cases is said on standard error before the work starts. Exit\n"
            "status: 0 when every case was computed (whatever its status), 1 when an\n"
@@ -85,6 +183,8 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
 {
     bool english = false, metric = false, titleGiven = false, untilGiven = false, namesGiven = false;
     bool threadsGiven = false, shardGiven = false, csvGiven = false, pictureGiven = false;
+    bool worstGiven = false, bestGiven = false, jsonGiven = false, envelopeGiven = false;
+    std::vector<std::string> limits;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         // "--name VALUE" or "--name=VALUE"
@@ -133,6 +233,33 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
         } else if (name == "--english" || name == "--metric") {
             if (!flag()) return false;
             (name == "--english" ? english : metric) = true;
+        } else if (name == "--limit") {
+            if (!takeValue()) return false;
+            limits.emplace_back(value);
+        } else if (name == "--worst") {
+            if (!takeValue() || !once(worstGiven)) return false;
+            o.question.worst = parameterNamed(std::string(value));
+            if (o.question.worst == kParameterCount) {
+                message = "--worst " + std::string(value) + ": not an option of the model, the damping or the pulse";
+                return false;
+            }
+        } else if (name == "--best") {
+            if (!takeValue() || !once(bestGiven)) return false;
+            o.question.best = design::quantityNamed(value);
+            if (o.question.best == kQuantityCount) {
+                message = "--best " + std::string(value) + ": give one of disp1, disp2, defl, acc1, acc2";
+                return false;
+            }
+        } else if (name == "--json") {
+            if (!flag() || !once(jsonGiven)) return false;
+            o.json = true;
+        } else if (name == "--envelope") {
+            if (!takeValue() || !once(envelopeGiven)) return false;
+            if (value.empty()) {
+                message = "--envelope: the file name is empty";
+                return false;
+            }
+            o.envelope = std::string(value);
         } else if (name == "--csv" || name == "-o" || name == "--output") {
             if (!takeValue() || !once(name == "--csv" ? csvGiven : pictureGiven)) return false;
             if (value.empty()) {
@@ -197,6 +324,29 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
     }
     o.units = english ? kEnglish : kMetric;
     if (!completeStudy(o, message)) return false;
+    for (const std::string& text : limits) {
+        design::Limit limit;
+        std::string why;
+        if (!design::parseLimit(text, o.units, limit, why)) {
+            message = "--limit " + text + ": " + why;
+            return false;
+        }
+        o.question.limits.push_back(limit);
+    }
+    if (!o.question.asked() && (o.json || !o.envelope.empty())) {
+        message =
+            std::string(o.json ? "--json" : "--envelope") + " needs a design question: --limit, --worst or --best";
+        return false;
+    }
+    if (!o.envelope.empty() && o.question.worst == kParameterCount) {
+        message = "--envelope writes the worst over an option: give --worst OPTION";
+        return false;
+    }
+    if (o.question.asked() && o.shards > 1) {
+        message = "--limit, --worst and --best need every case of the grid: give them without --shard";
+        return false;
+    }
+    noteSlips(o);
     // The picture's own options need a picture.
     if (o.picture.empty() && (titleGiven || untilGiven || namesGiven)) {
         message = std::string(titleGiven   ? "--title"
