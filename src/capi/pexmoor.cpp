@@ -200,18 +200,18 @@ int buildStudy(const pexmoor_option* options, size_t optionCount, int units, Stu
 // The caller's progress, called at most every kProgressEvery.
 class Progress {
 public:
-    Progress(pexmoor_progress callback, void* user, std::uint64_t total)
-        : callback_(callback), user_(user), total_(total), last_(std::chrono::steady_clock::now())
+    Progress(pexmoor_progress callback, void* user)
+        : callback_(callback), user_(user), last_(std::chrono::steady_clock::now())
     {
     }
     // False once the caller has asked to stop.
-    bool go(std::uint64_t done)
+    bool go(std::uint64_t done, std::uint64_t total)
     {
         if (cancelled_ || callback_ == nullptr) return !cancelled_;
         const auto now = std::chrono::steady_clock::now();
         if (now - last_ < kProgressEvery) return true;
         last_ = now;
-        cancelled_ = callback_(done, total_, user_) != 0;
+        cancelled_ = callback_(done, total, user_) != 0;
         return !cancelled_;
     }
     bool cancelled() const { return cancelled_; }
@@ -219,7 +219,6 @@ public:
 private:
     pexmoor_progress callback_;
     void* user_;
-    std::uint64_t total_;
     std::chrono::steady_clock::time_point last_;
     bool cancelled_ = false;
 };
@@ -388,13 +387,13 @@ int pexmoor_sweep(const pexmoor_case* cases, size_t count, pexmoor_peaks_out* ou
         }
         if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
         threads = static_cast<unsigned>(std::min<std::uint64_t>(threads, std::max<size_t>(count, 1)));
-        Progress shown(progress, user, count);
+        Progress shown(progress, user);
         auto compute = [&](std::uint64_t j) {
             fillPeaks(computeCase(inputsOf(cases[j])), out[j]);
             return j;
         };
-        auto deliver = [&](std::uint64_t j) { return shown.go(j + 1); };
-        auto waiting = [&](std::uint64_t done) { shown.go(done); };
+        auto deliver = [&](std::uint64_t j) { return shown.go(j + 1, count); };
+        auto waiting = [&](std::uint64_t done) { shown.go(done, count); };
         if (!runInOrder<std::uint64_t>(count, threads, kWindow, compute, deliver, waiting, kProgressEvery)) {
             return reply.fail(PEXMOOR_ERROR_CANCELLED, "cancelled");
         }
@@ -432,37 +431,31 @@ int pexmoor_design(const pexmoor_option* options, size_t option_count, int units
             if (!design::parseLimit(text, units, limit, why)) {
                 return reply.fail(PEXMOOR_ERROR_VALUE, std::string("--limit ") + text + ": " + why);
             }
-            for (const design::Limit& earlier : q.limits) {
-                if (earlier.quantity == limit.quantity) {
-                    return reply.fail(PEXMOOR_ERROR_VALUE, std::string("--limit ") + text + ": a second limit on " +
-                                                               design::quantityName(limit.quantity));
-                }
-            }
             q.limits.push_back(limit);
         }
         if (question->worst != nullptr) {
             q.worst = parameterNamed(question->worst);
             if (q.worst == kParameterCount) {
-                return reply.fail(PEXMOOR_ERROR_VALUE,
-                                  std::string("--worst ") + question->worst + ": no option of that name");
+                return reply.fail(PEXMOOR_ERROR_VALUE, std::string("--worst ") + question->worst +
+                                                           ": not an option of the model, the damping or the pulse");
             }
         }
         if (question->best != nullptr) {
             q.best = design::quantityNamed(question->best);
             if (q.best == kQuantityCount) {
-                return reply.fail(PEXMOOR_ERROR_VALUE,
-                                  std::string("--best ") + question->best + ": one of disp1, disp2, defl, acc1, acc2");
+                return reply.fail(PEXMOOR_ERROR_VALUE, std::string("--best ") + question->best +
+                                                           ": give one of disp1, disp2, defl, acc1, acc2");
             }
         }
-        bool cancelled = false;
-        design::Progress shown = [&](std::uint64_t done, std::uint64_t total) {
-            if (progress != nullptr && progress(done, total, user) != 0) cancelled = true;
-            return !cancelled;
-        };
+        if (!q.asked()) {
+            return reply.fail(PEXMOOR_ERROR_VALUE, "the design answer needs a question: --limit, --worst or --best");
+        }
+        Progress throttled(progress, user);
+        design::Progress shown = [&](std::uint64_t done, std::uint64_t total) { return throttled.go(done, total); };
         std::string answer, text;
         if (!design::designJson(study, q, threads, shown, answer, text)) {
-            return reply.fail(cancelled ? PEXMOOR_ERROR_CANCELLED : PEXMOOR_ERROR_VALUE,
-                              cancelled ? "cancelled" : text);
+            if (throttled.cancelled()) return reply.fail(PEXMOOR_ERROR_CANCELLED, "cancelled");
+            return reply.fail(PEXMOOR_ERROR_VALUE, text);
         }
         *json_length = answer.size();
         if (json == nullptr || json_size <= answer.size()) {
