@@ -12,7 +12,6 @@
 
 #include <cstdlib>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -68,8 +67,14 @@ void checkPicture(const fs::path& svg)
     EXPECT_EQ(std::system(("rsvg-convert -o '" + png + "' '" + svg.string() + "'").c_str()), 0);
     fs::remove(png);
     const std::string text = readFile(svg);
-    static const std::regex kNotFinite("=\"[^\"]*\\b(nan|inf)\\b", std::regex::icase);
-    EXPECT_FALSE(std::regex_search(text, kNotFinite));
+    for (std::size_t at = text.find("=\""); at != std::string::npos; at = text.find("=\"", at + 2)) {
+        const std::size_t end = text.find('"', at + 2);
+        ASSERT_NE(end, std::string::npos);
+        const std::string value = text.substr(at + 2, end - at - 2);
+        EXPECT_EQ(value.find("nan"), std::string::npos) << value;
+        EXPECT_EQ(value.find("inf"), std::string::npos) << value;
+        at = end;
+    }
     EXPECT_EQ(text.find("2147483"), std::string::npos);  // an exponent from an integer's limit
 }
 
