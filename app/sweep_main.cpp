@@ -7,6 +7,7 @@
 
 #include "companion/entry.h"
 #include "companion/outputs.h"
+#include "companion/report_page.h"
 #include "platform/console.h"
 #include "study/case.h"
 #include "study/grid.h"
@@ -15,6 +16,7 @@
 #include "sweep/options.h"
 #include "sweep/picture.h"
 #include "sweep/progress.h"
+#include "sweep/report.h"
 
 namespace {
 
@@ -77,10 +79,20 @@ int companionMain(int argc, char** argv)
     const bool drawing = !options.picture.empty();
     if (drawing && !picture.start(grid, options, message)) return failed(companion::kWrongUsage, message);
 
+    // The report draws its own picture when there is no -o; a study the
+    // picture cannot show is reported without it.
+    const bool reporting = !options.report.empty();
+    SweepReport report;
+    DesignPicture reportPicture;
+    std::string noPicture;
+    const bool reportDrawing = reporting && !drawing && reportPicture.start(grid, options, noPicture);
+    if (reporting) report.start(grid, options, argc, argv);
+
     // The outputs are checked and opened before any work.
     companion::Outputs outputs;
     Table table{&outputs, options.csv.empty() ? -1 : outputs.addOutput(options.csv)};
     const int pictureIndex = drawing ? outputs.addOutput(options.picture) : -1;
+    const int reportIndex = reporting ? outputs.addOutput(options.report) : -1;
     const int checked = outputs.check(message);
     if (checked != companion::kSuccess) return failed(checked, message);
     if (!outputs.open(message)) return failed(companion::kFailed, message);
@@ -110,6 +122,8 @@ int companionMain(int argc, char** argv)
     auto deliver = [&](Row&& row) {
         ++statusCount[static_cast<int>(row.result.status)];
         if (drawing) picture.add(row.result);
+        if (reportDrawing) reportPicture.add(row.result);
+        if (reporting) report.add(row.result);
         tableWritten = table.write(row.text);
         return tableWritten;
     };
@@ -125,7 +139,14 @@ int companionMain(int argc, char** argv)
                       std::string("cannot write the table to standard output: ") + std::strerror(errno));
     }
 
-    if (drawing) outputs.write(pictureIndex, picture.draw());
+    const std::string svg = drawing ? picture.draw() : reportDrawing ? reportPicture.draw() : std::string();
+    if (drawing) outputs.write(pictureIndex, svg);
+    if (reporting) {
+        std::string warning;
+        const std::string date = companion::reportDate(warning);
+        if (!warning.empty()) std::fprintf(stderr, "pexmoor-sweep: %s\n", warning.c_str());
+        outputs.write(reportIndex, report.write(svg, noPicture, date));
+    }
     if (!outputs.commit(message)) return failed(companion::kFailed, message);
 
     std::string summary;
