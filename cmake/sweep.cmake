@@ -36,7 +36,7 @@ if(PEXMOOR_TESTS AND SWEEP_TEST_SOURCES AND NOT CMAKE_CROSSCOMPILING)
   target_compile_definitions(pexmoor_sweep_tests PRIVATE PEXMOOR_EXE="$<TARGET_FILE:pexmoor>"
                                                          PEXMOOR_PLOT_EXE="$<TARGET_FILE:pexmoor-plot>"
                                                          PEXMOOR_SWEEP_EXE="$<TARGET_FILE:pexmoor-sweep>")
-  add_dependencies(pexmoor_sweep_tests pexmoor pexmoor-sweep)
+  add_dependencies(pexmoor_sweep_tests pexmoor pexmoor-plot pexmoor-sweep)
   gtest_discover_tests(pexmoor_sweep_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
 endif()
 

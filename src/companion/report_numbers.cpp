@@ -27,13 +27,27 @@ std::string_view trimmed(std::string_view text)
 std::string fourDigits(double value)
 {
     if (!std::isfinite(value)) return "not finite";
-    // d.ddde+nnn, the exact decimal rounded half away from zero.
+    // First 15 significant digits, which every decimal of up to 15 digits
+    // comes back as after one rounding to a double (1.2345 mm stays 1.2345,
+    // not 1.23449999999999993), then 4 of them, half away from zero.
     char text[kMaxNumberText];
-    const std::string_view e(text, renderExponent(text, value, 0, 3));
+    const std::string_view e(text, renderExponent(text, value, 0, 14));
     const bool negative = e.front() == '-';
-    const std::string_view mantissa = e.substr(negative ? 1 : 0, 5);
-    const std::string digits = std::string(1, mantissa[0]) + std::string(mantissa.substr(2));
-    const int exponent = std::atoi(std::string(e.substr(e.find('e') + 1)).c_str());
+    const std::string_view mantissa = e.substr(negative ? 1 : 0, 16);
+    std::string digits = std::string(1, mantissa[0]) + std::string(mantissa.substr(2));
+    int exponent = std::atoi(std::string(e.substr(e.find('e') + 1)).c_str());
+    const bool up = digits[4] >= '5';
+    digits.resize(4);
+    if (up) {
+        int i = 3;
+        while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
+        if (i >= 0) {
+            ++digits[static_cast<std::size_t>(i)];
+        } else {
+            digits = "1000";
+            ++exponent;
+        }
+    }
     if (digits == "0000") return "0";
     std::string out = negative ? "\u2212" : "";
     if (exponent >= -4 && exponent <= 5) {

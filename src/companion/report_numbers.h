@@ -3,8 +3,9 @@
 // run's report and the sweep's report of the same case show the same digits:
 // a value as pexmoor's files write it (%10.4e, a time %12.5e), read back,
 // converted to the unit an engineer reads (G, mm or in, ms), then rounded
-// to 4 significant digits by pexmoor's own rendering, which rounds the exact
-// decimal of a double half away from zero on every platform alike.
+// to 4 significant digits: through pexmoor's own rendering, which gives the
+// same digits on every platform, to 15 significant digits and from those to
+// 4, half away from zero, so that a decimal such as 1.2345 rounds as written.
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,8 @@ struct ReadingUnits {
 // One G in m/sec^2, for metric accelerations read in G.
 inline constexpr double kGravity = 9.80665;
 
-// 4 significant digits of `value`, rounded half away from zero on its exact
-// decimal: a plain decimal from 0.0001 to 999999, else d.ddd×10ⁿ; the sign
+// 4 significant digits of `value`, from its 15 significant digits rounded
+// half away from zero: a plain decimal from 0.0001 to 999999, else d.ddd×10ⁿ; the sign
 // −; infinities and not-a-numbers as "not finite".
 std::string fourDigits(double value);
 
