@@ -214,7 +214,7 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
         message = std::string(titleGiven   ? "--title"
                               : untilGiven ? "--until"
                                            : "--names") +
-                  " changes the picture and the report only: give -o FILE.svg or --report FILE.html";
+                  " changes the picture only: give -o FILE.svg (or --report FILE.html, which holds the picture)";
         return false;
     }
     if (!threadsGiven) o.threads = std::max(1u, std::thread::hardware_concurrency());
