@@ -3,8 +3,9 @@
 # chassis on supports of 400,000 N/m, 5 % damping, under a 20 G half-sine:
 # isolator stiffness 20,000 to 200,000 N/m (7 values, log spaced) against
 # pulses of 2, 5, 11, 20 and 50 ms. Runs pexmoor-sweep once and keeps here the
-# design curves and the tables of the box's peak G and the isolator
-# deflection in mm; the whole table goes to results/design/study.csv.
+# design curves, the tables of the box's peak G and the isolator deflection
+# in mm and the first page of the report as a PNG; the whole table goes to
+# results/design/study.csv, the report to results/design/report.html.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/debian-packages.sh
@@ -16,10 +17,12 @@ cmake --build "$build" -j "${JOBS:-$(nproc)}" --target pexmoor-sweep
 
 here=docs/design
 mkdir -p results/design
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)} \
 "$build"/pexmoor-sweep --m1 40 --k1 400000 --m2 12 --k2 20000:200000:7:log \
   --zeta 0.05 --dur 2ms,5ms,11ms,20ms,50ms --amp 20g \
   --csv results/design/study.csv -o $here/curves.svg --names chassis,box \
-  --title "12 kg box on isolators, on a 40 kg chassis: 20 G half-sine"
+  --title "12 kg box on isolators, on a 40 kg chassis: 20 G half-sine" --report results/design/report.html
+bash scripts/report-png.sh results/design/report.html $here/report.png
 
 # One row per isolator stiffness, one column per pulse: the box's largest
 # |acceleration| in G and the largest |deflection| of the isolators in mm.
@@ -48,4 +51,4 @@ awk -F, '
     table("Peak acceleration of the box (G):", g, " %.1f |")
     table("Peak deflection of the isolators (mm):", mm, " %.1f |")
   }' results/design/study.csv >$here/peaks.md
-echo "rebuilt $here: curves.svg, peaks.md (the table: results/design/study.csv)"
+echo "rebuilt $here: curves.svg, peaks.md, report.png (the table: results/design/study.csv)"
