@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,16 @@ TEST(Report, RefusedOverAnInputAndWrittenWholeOrNotAtAll)
         EXPECT_FALSE(std::filesystem::exists(folder / "t.csv"));
         EXPECT_EQ(readFile(folder / "accel.out"), accel);
     }
+    // Without quelby.out the run's units and modes are unknown: no report,
+    // and no picture either.
+    const std::string results = readFile(folder / "quelby.out");
+    std::filesystem::remove(folder / "quelby.out");
+    const ChildRun unknown = runPlot(folder.path, {"--report", "r.html", "-o", "p.svg"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("the report needs the run's units and modes"), std::string::npos) << unknown.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "r.html"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "p.svg"));
+    writeFile(folder / "quelby.out", results);
     // A report that exists stays as it was when the plot fails on its input.
     writeFile(folder / "r.html", "the report before");
     writeFile(folder / "accel.out", accel.substr(0, accel.size() / 2) + "not a line\r\n");
@@ -276,6 +287,7 @@ struct Kind {
     std::vector<std::string> args;
     int pages;  // at most
     std::vector<std::string> text;
+    std::vector<std::string> onOnePage;  // the first and last of a table: not split across pages
 };
 
 TEST(ReportInBrowser, EachKindPrintsOnItsA4PagesWithoutARequestOrAMessage)
@@ -315,7 +327,8 @@ TEST(ReportInBrowser, EachKindPrintsOnItsA4PagesWithoutARequestOrAMessage)
          {"--report", "sixty.html", "--m1", "40", "--k1", "400000", "--m2", "12", "--k2", "20000:200000:60", "--zeta",
           "0.05", "--dur", "11ms", "--amp", "20g"},
          3,
-         {"200000", "60 ok"}},
+         {"200000", "60 ok"},
+         {"fn1 (Hz)", "\n 60 200000 "}},
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.name);
@@ -330,6 +343,19 @@ TEST(ReportInBrowser, EachKindPrintsOnItsA4PagesWithoutARequestOrAMessage)
         EXPECT_GE(p.pages, 1);
         EXPECT_LE(p.pages, k.pages);
         for (const std::string& text : k.text) EXPECT_NE(p.text.find(text), std::string::npos) << text;
+        if (!k.onOnePage.empty()) {
+            // pdftotext ends each page with a form feed.
+            bool together = false;
+            for (std::string page : pexmoor::sweep::testing::splitText(p.text, '\f')) {
+                // Runs of blanks as one, as the layout spaces the columns.
+                page.erase(std::unique(page.begin(), page.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+                           page.end());
+                together = together || std::all_of(k.onOnePage.begin(), k.onOnePage.end(), [&](const std::string& t) {
+                               return page.find(t) != std::string::npos;
+                           });
+            }
+            EXPECT_TRUE(together) << p.text;
+        }
     }
 }
 
