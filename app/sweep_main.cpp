@@ -75,9 +75,16 @@ int companionMain(int argc, char** argv)
     }
     Grid grid;
     if (!grid.build(options, message)) return failed(companion::kWrongUsage, message);
+    // With a design question the answer takes standard output, and the table
+    // goes only to --csv.
+    const bool answering = options.question.asked();
+    pexmoor::design::Design design;
+    if (answering && !design.start(options, grid, options.question, message))
+        return failed(companion::kWrongUsage, message);
     DesignPicture picture;
     const bool drawing = !options.picture.empty();
-    if (drawing && !picture.start(grid, options, message)) return failed(companion::kWrongUsage, message);
+    if (drawing && !picture.start(grid, options, answering ? &design : nullptr, message))
+        return failed(companion::kWrongUsage, message);
 
     // The report draws its own picture when there is no -o; a study the
     // picture cannot show is reported without it.
@@ -85,14 +92,17 @@ int companionMain(int argc, char** argv)
     SweepReport report;
     DesignPicture reportPicture;
     std::string noPicture;
-    const bool reportDrawing = reporting && !drawing && reportPicture.start(grid, options, noPicture);
+    const bool reportDrawing =
+        reporting && !drawing && reportPicture.start(grid, options, answering ? &design : nullptr, noPicture);
     if (reporting) report.start(grid, options, argc, argv);
 
     // The outputs are checked and opened before any work.
     companion::Outputs outputs;
+    const bool tabling = !answering || !options.csv.empty();
     Table table{&outputs, options.csv.empty() ? -1 : outputs.addOutput(options.csv)};
     const int pictureIndex = drawing ? outputs.addOutput(options.picture) : -1;
     const int reportIndex = reporting ? outputs.addOutput(options.report) : -1;
+    const int envelopeIndex = options.envelope.empty() ? -1 : outputs.addOutput(options.envelope);
     const int checked = outputs.check(message);
     if (checked != companion::kSuccess) return failed(checked, message);
     if (!outputs.open(message)) return failed(companion::kFailed, message);
@@ -104,19 +114,29 @@ int companionMain(int argc, char** argv)
         said += ", " + std::to_string(cases) + " of them in shard " + std::to_string(shard.k) + "/" +
                 std::to_string(shard.n);
     }
+    for (const std::string& note : options.notes) std::fprintf(stderr, "pexmoor-sweep: note: %s\n", note.c_str());
     std::fprintf(stderr, "%s\n", said.c_str());
 
     std::uint64_t statusCount[4] = {};
-    bool tableWritten = table.write(tableHeader(options.chain));
+    // With limits, the table's last column says whether each case meets them.
+    const bool meetsColumn = !options.question.limits.empty();
+    std::string header = tableHeader(options.chain);
+    if (meetsColumn) header.insert(header.size() - 1, ",meets");
+    bool tableWritten = !tabling || table.write(header);
     // A table shown on the terminal as it goes is its own progress: the line
     // would only be broken up by the rows.
-    const bool tableOnTerminal = table.index < 0 && pexmoor::standardOutputIsTerminal();
+    const bool tableOnStdout = tabling && table.index < 0;
+    const bool tableOnTerminal = tableOnStdout && pexmoor::standardOutputIsTerminal();
     SweepProgress progress(pexmoor::standardErrorIsTerminal() && !tableOnTerminal ? stderr : nullptr, cases,
                            ProgressClock::now());
     auto compute = [&](std::uint64_t j) {
         Row row;
         row.result = computeCase(grid.inputs(shard.caseNumber(j)));
-        appendRow(row.text, row.result);
+        if (tabling) appendRow(row.text, row.result);
+        if (tabling && meetsColumn) {
+            row.text.pop_back();
+            row.text.append(",").append(design.meetsText(row.result)).append("\n");
+        }
         return row;
     };
     auto deliver = [&](Row&& row) {
@@ -124,21 +144,33 @@ int companionMain(int argc, char** argv)
         if (drawing) picture.add(row.result);
         if (reportDrawing) reportPicture.add(row.result);
         if (reporting) report.add(row.result);
-        tableWritten = table.write(row.text);
+        if (answering) design.add(row.result);
+        if (tabling) tableWritten = table.write(row.text);
         return tableWritten;
     };
     // While the next row is being computed, the rows so far reach the reader.
     auto waiting = [&](std::uint64_t done) {
-        if (table.index < 0) std::fflush(stdout);
+        if (tableOnStdout) std::fflush(stdout);
         progress.show(done, ProgressClock::now());
     };
     if (tableWritten) runInOrder<Row>(cases, options.threads, kWindow, compute, deliver, waiting);
     progress.end();
-    if (!tableWritten || (table.index < 0 && std::fflush(stdout) != 0)) {
+    if (!tableWritten || (tableOnStdout && std::fflush(stdout) != 0)) {
         return failed(companion::kFailed,
                       std::string("cannot write the table to standard output: ") + std::strerror(errno));
     }
 
+    std::string answer;
+    if (answering) {
+        design.finish(options.threads);
+        answer = options.json ? answerJson(design) : answerText(design);
+        if (reporting) report.answer(design);
+    }
+    if (envelopeIndex >= 0) {
+        std::string rows = envelopeHeader(design);
+        for (const pexmoor::design::Judged& row : design.rows()) appendEnvelopeRow(rows, design, row);
+        outputs.write(envelopeIndex, rows);
+    }
     const std::string svg = drawing ? picture.draw() : reportDrawing ? reportPicture.draw() : std::string();
     if (drawing) outputs.write(pictureIndex, svg);
     if (reporting) {
@@ -148,6 +180,10 @@ int companionMain(int argc, char** argv)
         outputs.write(reportIndex, report.write(svg, noPicture, date));
     }
     if (!outputs.commit(message)) return failed(companion::kFailed, message);
+    if (answering && (std::fputs(answer.c_str(), stdout) < 0 || std::fflush(stdout) != 0)) {
+        return failed(companion::kFailed,
+                      std::string("cannot write the answer to standard output: ") + std::strerror(errno));
+    }
 
     std::string summary;
     for (Status s : {Status::Ok, Status::Refused, Status::NoSteps, Status::NotFinite}) {

@@ -37,8 +37,9 @@ file(GLOB PLOT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/plot/*.cpp)
 add_library(pexmoor_plot STATIC ${PLOT_SOURCES})
 # The plot reads pexmoor's files through their formats (record/formats.h)
 # and renders numbers as pexmoor does; it links nothing of pexmoor's run.
-# Its report's options take the study's grammar of values.
-target_link_libraries(pexmoor_plot PUBLIC pexmoor_companion pexmoor_core pexmoor_study)
+# --until reads a time as the sweep reads a duration, and the report's options
+# take the sweep's grammar of values (pexmoor_study).
+target_link_libraries(pexmoor_plot PUBLIC pexmoor_companion pexmoor_study)
 pexmoor_warnings(pexmoor_plot)
 
 pexmoor_companion_program(pexmoor-plot plot_main.cpp pexmoor_plot)

@@ -474,6 +474,10 @@ TEST(PlotEndToEnd, UntilDrawsOnlyThatWindow)
     // The peaks marked are those of the window.
     EXPECT_EQ(svg.find(" peak 100 "), std::string::npos);
     EXPECT_NE(readFile(folder / "whole.svg").find(">mass 1 peak 100 at "), std::string::npos);
+    // The same window in milliseconds is the same picture.
+    const ChildRun inMilliseconds = runPlot(folder.path, {"-o", "ms.svg", "--title", "t", "--until", "10000ms"});
+    ASSERT_EQ(inMilliseconds.status, 0) << inMilliseconds.err;
+    EXPECT_EQ(readFile(folder / "ms.svg"), svg);
 }
 
 TEST(PlotEndToEnd, NamesOfTheMasses)
@@ -655,9 +659,18 @@ TEST(PlotEndToEnd, CommandLine)
         {"folder that does not exist", {"no-such-folder"}, 1, "", "no-such-folder/histories.svg: cannot be written"},
         {"picture named after a folder", {".", "-o", "pictures"}, 1, "", "pictures: is a folder, not a file name"},
         {"csv in a folder that does not exist", {".", "--csv=none/x.csv"}, 1, "", "none/x.csv: cannot be written"},
-        {"until without a number", {"--until", "soon"}, 2, "", "--until needs a time in seconds above 0, not 'soon'"},
-        {"until zero", {"--until=0"}, 2, "", "--until needs a time in seconds above 0, not '0'"},
-        {"until without end", {"--until", "inf"}, 2, "", "--until needs a time in seconds above 0, not 'inf'"},
+        {"until without a number",
+         {"--until", "soon"},
+         2,
+         "",
+         "--until needs a time above 0 in seconds, or in ms as 50ms, not 'soon'"},
+        {"until zero", {"--until=0"}, 2, "", "--until needs a time above 0 in seconds, or in ms as 50ms, not '0'"},
+        {"until without end",
+         {"--until", "inf"},
+         2,
+         "",
+         "--until needs a time above 0 in seconds, or in ms as 50ms, not 'inf'"},
+        {"until in a unit it does not take", {"--until", "5s"}, 2, "", "not '5s'"},
         {"one name", {"--names", "chassis"}, 2, "", "--names needs two names separated by a comma"},
         {"three names", {"--names", "a,b,c"}, 2, "", "--names needs two names separated by a comma"},
         {"second name empty", {"--names=chassis,"}, 2, "", "--names needs two names separated by a comma"},

@@ -208,7 +208,7 @@ std::string onTerminal(const TempFolder& folder, bool tableOnTerminal)
         dup2(slave, 2);
         close(master);
         execl(PEXMOOR_SWEEP_EXE, PEXMOOR_SWEEP_EXE, "--m1", "1:2:200", "--k1", "1e4", "--m2", "1", "--k2", "1e4",
-              "--zeta", "0.05", "--dur", "20ms:90ms:100", "--amp", "1", "--threads", "1", static_cast<char*>(nullptr));
+              "--zeta", "0.05", "--dur", "20ms:90ms:100", "--amp", "1g", "--threads", "1", static_cast<char*>(nullptr));
         _exit(121);
     }
     close(slave);

@@ -227,6 +227,43 @@ TEST(Report, AStudyTabulatesUpToSixtyCasesAndLeavesMoreToTheCsv)
     }
 }
 
+TEST(Report, ADesignAnswerHoldsTheQuestionTheAnswerTheMarginsAndTheLimitLines)
+{
+    TempFolder folder;
+    const ChildRun run =
+        runSweep(folder.path,
+                 {"--m1",     "40",       "--k1",    "400000",        "--m2",   "12",   "--k2",    "20000:200000:7:log",
+                  "--zeta",   "0.05",     "--dur",   "5ms,11ms,20ms", "--amp",  "20g",  "--worst", "dur",
+                  "--limit",  "acc2=30g", "--limit", "defl=60mm",     "--best", "acc2", "--names", "chassis,box",
+                  "--report", "d.html",   "--csv",   "d.csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string html = readFile(folder / "d.html");
+    // The question, the answer as the sweep prints it, line by line.
+    EXPECT_NE(html.find("<code>--limit acc2=30g</code>"), std::string::npos);
+    EXPECT_NE(html.find("<code>--limit defl=60mm</code>"), std::string::npos);
+    EXPECT_NE(html.find("every value of <code>--dur 5ms,11ms,20ms</code>"), std::string::npos);
+    for (const std::string& line : pexmoor::sweep::testing::splitText(run.out, '\n')) {
+        std::string escaped = line;
+        for (std::size_t at = escaped.find('<'); at != std::string::npos; at = escaped.find('<', at))
+            escaped.replace(at, 1, "&lt;");
+        EXPECT_NE(html.find(escaped + "\n"), std::string::npos) << line;
+    }
+    // The best case's peaks against the limits, with the margins the answer gives.
+    const std::string best = section(html, "<h2>The best case's peaks</h2>", "</table>");
+    ASSERT_FALSE(best.empty());
+    EXPECT_NE(best.find("30.00</td>"), std::string::npos);
+    EXPECT_NE(best.find("60.00</td>"), std::string::npos);
+    const std::size_t margins = run.out.find("Margin to each limit: acc2 ");
+    ASSERT_NE(margins, std::string::npos) << run.out;
+    const std::string acc2Margin = run.out.substr(margins + 27, run.out.find(' ', margins + 27) - margins - 27);
+    EXPECT_NE(best.find(">" + acc2Margin + "\u00a0%</span>"), std::string::npos) << acc2Margin;
+    // The limit lines in the picture, and the envelope's seven rows.
+    EXPECT_NE(html.find("limit: acc2 \u2264"), std::string::npos);
+    EXPECT_NE(html.find("limit: defl \u2264"), std::string::npos);
+    EXPECT_EQ(count(section(html, "<h2>The envelope</h2>", "</table>"), "<tr>"), 8u);
+    EXPECT_EQ(pexmoor::testing::strictParseError(folder / "d.html", folder.path), "");
+}
+
 TEST(Report, DatedBySourceDateEpochTheSameBytesAgain)
 {
     struct Date {

@@ -38,6 +38,7 @@ constexpr const char* kStyle =
     "figcaption{color:#555555}\n"
     ".beside{display:flex;flex-wrap:wrap;gap:0 8mm;break-inside:avoid;page-break-inside:avoid}\n"
     ".beside>div{flex:1 1 80mm}\n"
+    "pre.answer{font-family:inherit;white-space:pre-wrap;margin:0 0 1.5mm;break-inside:avoid}\n"
     ".good{color:#006b4f}\n"
     ".bad{color:#b34700;font-weight:bold}\n";
 

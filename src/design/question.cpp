@@ -42,7 +42,7 @@ bool parseLimit(std::string_view text, UnitSystem units, Limit& limit, std::stri
     }
     const Quantity q = quantityNamed(text.substr(0, equals));
     if (q == kQuantityCount) {
-        why = "'" + std::string(text.substr(0, equals)) + "' is none of disp1, disp2, defl, acc1, acc2";
+        why = std::string(1, '\'').append(text.substr(0, equals)).append("' is none of disp1, disp2, defl, acc1, acc2");
         return false;
     }
     std::string_view value = text.substr(equals + 1);
@@ -78,7 +78,7 @@ bool parseLimit(std::string_view text, UnitSystem units, Limit& limit, std::stri
         converted = w.value;
     }
     if (!read) {
-        why = "'" + std::string(value) + "' is " + reason +
+        why = std::string(1, '\'').append(value).append("' is ") + reason +
               (isAcceleration(q) ? " (an acceleration: a number, or a number of G as 10g)"
                                  : " (a displacement: a number, or one with mm, m or in as 30mm)");
         return false;

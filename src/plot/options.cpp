@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "companion/input_platform.h"
+#include "study/values.h"
 
 namespace pexmoor::plot {
 
@@ -34,9 +35,9 @@ const char* usageText()
            "                     displacements, the spring deflection, both accelerations;\n"
            "                     non-finite values as inf, -inf and nan\n"
            "      --title TEXT   title of the picture (default: names the folder)\n"
-           "      --until T      the picture shows the record up to T seconds only, where a\n"
-           "                     short pulse would sit in the first pixels (the table and\n"
-           "                     the CSV hold the whole record)\n"
+           "      --until T      the picture shows the record up to T seconds (or T ms,\n"
+           "                     as 50ms) only, where a short pulse would sit in the\n"
+           "                     first pixels (the table and the CSV hold the whole record)\n"
            "      --names A,B    names of mass 1 and mass 2 in the picture, as in\n"
            "                     --names chassis,box\n"
            "      --report FILE.html\n"
@@ -64,14 +65,15 @@ const char* usageText()
 
 namespace {
 
+// Seconds, or milliseconds as 50ms, read as the sweep reads a duration.
 bool readUntil(const std::string& text, double& until)
 {
-    double value = 0.0;
-    const std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(value) || !(value > 0.0)) {
+    study::Written w;
+    std::string why;
+    if (!study::parseNumber(text, study::Suffix::Milliseconds, w, why) || !std::isfinite(w.value) || !(w.value > 0.0)) {
         return false;
     }
-    until = value;
+    until = w.value;
     return true;
 }
 
@@ -142,7 +144,7 @@ bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::
             titleGiven = true;
         } else if (std::string text; takes("", "--until", text)) {
             if (!readUntil(text, options.until)) {
-                message = "--until needs a time in seconds above 0, not '" + text + "'";
+                message = "--until needs a time above 0 in seconds, or in ms as 50ms, not '" + text + "'";
             }
         } else if (std::string text; takes("", "--names", text)) {
             if (!readNames(text, options.mass1, options.mass2)) {

@@ -1,6 +1,7 @@
 #include "sweep/options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 #include <thread>
 
@@ -19,6 +20,78 @@ bool parseWhole(std::string_view text, std::uint64_t& value)
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
     return true;
+}
+
+// The numbers of a value's text as written: the items of a list and the two
+// ends of each range.
+std::vector<std::string_view> writtenNumbers(std::string_view text)
+{
+    std::vector<std::string_view> numbers;
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        std::string_view item = text.substr(0, comma);
+        for (int end = 0; end < 2 && !item.empty(); ++end) {
+            const std::size_t colon = item.find(':');
+            numbers.push_back(item.substr(0, colon));
+            if (colon == std::string_view::npos) break;
+            item.remove_prefix(colon + 1);
+        }
+        if (comma == std::string_view::npos) return numbers;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+double writtenValue(std::string_view number)
+{
+    Written w;
+    std::string why;
+    return parseNumber(number, Suffix::None, w, why) ? w.value : 0.0;
+}
+
+std::string brief(double v)
+{
+    char text[32];
+    const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 3);
+    return std::string(text, r.ptr);
+}
+
+// Notes on values that are likely slips: each says what the value means and
+// how the other reading is written, once per option.
+void noteSlips(SweepOptions& o)
+{
+    if (o.given[kDur]) {
+        for (std::string_view n : writtenNumbers(o.values[kDur].text())) {
+            if (n.size() > 2 && n.substr(n.size() - 2) == "ms") continue;
+            if (writtenValue(n) > 1.0) {
+                const std::string t(n);
+                o.notes.push_back("--dur " + t + " is " + t + " s; " + t + "ms is " + t + " milliseconds");
+                break;
+            }
+        }
+    }
+    for (Parameter p : {kZeta, kZeta1, kZeta2}) {
+        if (!o.given[p]) continue;
+        const std::string& text = o.values[p].text();
+        for (std::string_view n : writtenNumbers(text)) {
+            if (!(writtenValue(n) >= 1.0)) continue;
+            std::string note = "--" + std::string(parameterName(p)) + " " + text + ": a damping ratio of " +
+                               std::string(n) +
+                               " is 1 or more, and pexmoor's formulas need a ratio below 1: those cases are not finite";
+            if (text.find(',') != std::string::npos)
+                note += "; a comma separates the values of a list (0.05, not 0,05)";
+            o.notes.push_back(note);
+            break;
+        }
+    }
+    if (o.given[kAmp] && o.units != kEnglish) {
+        for (std::string_view n : writtenNumbers(o.values[kAmp].text())) {
+            if (!n.empty() && (n.back() == 'g' || n.back() == 'G')) continue;
+            const std::string t(n);
+            o.notes.push_back("--amp " + t + " is " + t + " m/sec^2 = " + brief(writtenValue(n) / kStandardGravity) +
+                              " G; " + t + "g is " + t + " G");
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -90,6 +163,8 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
 {
     bool english = false, metric = false, titleGiven = false, untilGiven = false, namesGiven = false;
     bool threadsGiven = false, shardGiven = false, csvGiven = false, pictureGiven = false, reportGiven = false;
+    bool worstGiven = false, bestGiven = false, jsonGiven = false, envelopeGiven = false;
+    std::vector<std::string> limits;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         // "--name VALUE" or "--name=VALUE"
@@ -138,6 +213,33 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
         } else if (name == "--english" || name == "--metric") {
             if (!flag()) return false;
             (name == "--english" ? english : metric) = true;
+        } else if (name == "--limit") {
+            if (!takeValue()) return false;
+            limits.emplace_back(value);
+        } else if (name == "--worst") {
+            if (!takeValue() || !once(worstGiven)) return false;
+            o.question.worst = parameterNamed(std::string(value));
+            if (o.question.worst == kParameterCount) {
+                message = "--worst " + std::string(value) + ": not an option of the model, the damping or the pulse";
+                return false;
+            }
+        } else if (name == "--best") {
+            if (!takeValue() || !once(bestGiven)) return false;
+            o.question.best = design::quantityNamed(value);
+            if (o.question.best == kQuantityCount) {
+                message = "--best " + std::string(value) + ": give one of disp1, disp2, defl, acc1, acc2";
+                return false;
+            }
+        } else if (name == "--json") {
+            if (!flag() || !once(jsonGiven)) return false;
+            o.json = true;
+        } else if (name == "--envelope") {
+            if (!takeValue() || !once(envelopeGiven)) return false;
+            if (value.empty()) {
+                message = "--envelope: the file name is empty";
+                return false;
+            }
+            o.envelope = std::string(value);
         } else if (name == "--csv" || name == "-o" || name == "--output") {
             if (!takeValue() || !once(name == "--csv" ? csvGiven : pictureGiven)) return false;
             if (value.empty()) {
@@ -209,6 +311,29 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
     }
     o.units = english ? kEnglish : kMetric;
     if (!completeStudy(o, message)) return false;
+    for (const std::string& text : limits) {
+        design::Limit limit;
+        std::string why;
+        if (!design::parseLimit(text, o.units, limit, why)) {
+            message = "--limit " + text + ": " + why;
+            return false;
+        }
+        o.question.limits.push_back(limit);
+    }
+    if (!o.question.asked() && (o.json || !o.envelope.empty())) {
+        message =
+            std::string(o.json ? "--json" : "--envelope") + " needs a design question: --limit, --worst or --best";
+        return false;
+    }
+    if (!o.envelope.empty() && o.question.worst == kParameterCount) {
+        message = "--envelope writes the worst over an option: give --worst OPTION";
+        return false;
+    }
+    if (o.question.asked() && o.shards > 1) {
+        message = "--limit, --worst and --best need every case of the grid: give them without --shard";
+        return false;
+    }
+    noteSlips(o);
     // The picture's own options need a picture or a report.
     if (o.picture.empty() && o.report.empty() && (titleGiven || untilGiven || namesGiven)) {
         message = std::string(titleGiven   ? "--title"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "design/question.h"
 #include "study/study.h"
 
 namespace pexmoor::sweep {
@@ -26,6 +27,16 @@ struct SweepOptions : Study {
     std::string names[2];  // the masses' names in the picture
     unsigned threads = 1;
     std::uint64_t shard = 1, shards = 1;  // --shard K/N
+
+    // The design question: --limit, --worst, --best; with any of them the
+    // answer goes to standard output, as text or (--json) as JSON.
+    design::Question question;
+    bool json = false;
+    std::string envelope;  // the envelope's CSV file; none when empty
+
+    // Notes on likely slips in the values, for standard error; they never
+    // change what is computed.
+    std::vector<std::string> notes;
 };
 
 // False with a message naming the option and its text on a wrong command

@@ -41,49 +41,19 @@ std::string deflectionName(const SweepOptions& o)
     return "deflection, " + massName(o, 1) + " \u2212 " + massName(o, 0);
 }
 
-const char* displacementUnit(UnitSystem u) { return u == kEnglish ? "in" : "m"; }
-const char* accelerationUnit(UnitSystem u) { return u == kEnglish ? "G" : "m/sec\u00b2"; }
+// Pictures are read by a person: displacements in mm (metric) or in, and
+// accelerations in G, whatever the table's units.
+const char* displacementUnit(UnitSystem u) { return design::readableUnit(kDisplacement1, u); }
+const char* accelerationUnit(UnitSystem u) { return design::readableUnit(kAcceleration1, u); }
+double shownPeak(Quantity q, double v, UnitSystem u) { return design::readable(q, v, u); }
+
+using design::Shown;
 
 // How a parameter is shown: its values times `factor`, in `unit`.
-struct Shown {
-    std::string name, unit;
-    double factor = 1.0;
-};
-
 Shown shownAs(Parameter p, const SweepOptions& o)
 {
-    const bool english = o.units == kEnglish;
-    Shown s{parameterName(p), "", 1.0};
-    switch (p) {
-    case kM1:
-    case kM2:
-    case kM11:
-    case kM12:
-    case kM22:
-        s.unit = english ? "lbm" : "kg";
-        break;
-    case kK1:
-    case kK2:
-    case kK11:
-    case kK12:
-    case kK22:
-        s.unit = english ? "lbf/in" : "N/m";
-        break;
-    case kZeta:
-    case kZeta1:
-    case kZeta2:
-        break;
-    case kDur:
-        s.unit = o.values[p].anyInMilliseconds() ? "ms" : "sec";
-        s.factor = o.values[p].anyInMilliseconds() ? 1000.0 : 1.0;
-        break;
-    case kAmp:
-        s.unit = english || o.values[p].anyInG() ? "G" : "m/sec\u00b2";
-        s.factor = !english && o.values[p].anyInG() ? 1.0 / kStandardGravity : 1.0;
-        break;
-    case kParameterCount:
-        break;
-    }
+    Shown s = design::shownAs(p, o);
+    if (s.unit == "m/sec^2") s.unit = "m/sec\u00b2";
     return s;
 }
 
@@ -210,18 +180,30 @@ std::string percent(double ratio) { return glance(ratio * 100.0, 3) + " %"; }
 
 }  // namespace
 
-bool DesignPicture::start(const Grid& grid, const SweepOptions& options, std::string& message)
+bool DesignPicture::start(const Grid& grid, const SweepOptions& options, const design::Design* design,
+                          std::string& message)
 {
     grid_ = &grid;
     options_ = &options;
-    const std::vector<Parameter>& varied = grid.varied();
+    design_ = design;
+    const bool enveloped = design != nullptr && design->enveloped();
+    // The envelope's rows vary along the options that still vary.
+    varied_ = enveloped ? design->stillVaried() : grid.varied();
+    const std::vector<Parameter>& varied = varied_;
+    const std::string besides =
+        enveloped ? std::string(" besides --worst ") + parameterName(options.question.worst) : std::string();
     if (options.shards > 1) {
         message = "a picture needs every case: draw it without --shard";
         return false;
     }
     if (varied.size() > 2) {
-        message = "a picture draws against one or two varied options, and " + std::to_string(varied.size()) +
-                  " vary: the table can always be had without -o";
+        message = "a picture draws against one or two varied options, and " + std::to_string(varied.size()) + " vary" +
+                  besides + ": the table can always be had without -o";
+        return false;
+    }
+    if (enveloped && varied.empty()) {
+        message = "a picture of the worst over --" + std::string(parameterName(options.question.worst)) +
+                  " draws against an option that varies besides it";
         return false;
     }
     if (!varied.empty() && options.values[varied[0]].size() > kMostPictureValues) {
@@ -231,21 +213,28 @@ bool DesignPicture::start(const Grid& grid, const SweepOptions& options, std::st
     }
     if (varied.size() == 2 && options.values[varied[1]].size() > kMostCurves) {
         message = "a picture draws at most " + std::to_string(kMostCurves) + " curves, and --" +
-                  parameterName(varied[1]) + " has " + std::to_string(options.values[varied[1]].size()) +
-                  " values: the table can always be had without -o";
+                  parameterName(varied[1]) + " has " + std::to_string(options.values[varied[1]].size()) + " values" +
+                  besides + ": the table can always be had without -o";
         return false;
     }
-    if (options.until > 0.0 && !varied.empty()) {
-        message =
-            "--until applies to the picture of one case, and --" + std::string(parameterName(varied[0])) + " varies";
+    if (options.until > 0.0 && !grid.varied().empty()) {
+        message = "--until applies to the picture of one case, and --" + std::string(parameterName(grid.varied()[0])) +
+                  " varies";
         return false;
     }
     return true;
 }
 
+double DesignPicture::valueOf(Parameter p, std::uint64_t number) const
+{
+    if (design_ != nullptr && design_->enveloped()) return design_->rowValue(p, number);
+    return options_->values[p].at(grid_->indexOf(p, number));
+}
+
 void DesignPicture::add(const CaseResult& r)
 {
-    if (grid_->varied().empty()) {
+    if (design_ != nullptr && design_->enveloped()) return;  // drawn from the envelope's rows
+    if (varied_.empty()) {
         first_ = r;
         return;
     }
@@ -254,7 +243,7 @@ void DesignPicture::add(const CaseResult& r)
     points_.push_back(p);
 }
 
-std::string DesignPicture::draw() const { return grid_->varied().empty() ? oneCase() : designCurves(); }
+std::string DesignPicture::draw() const { return varied_.empty() ? oneCase() : designCurves(); }
 
 std::string DesignPicture::oneCase() const
 {
@@ -273,30 +262,33 @@ std::string DesignPicture::oneCase() const
         if (last + 1 < shown) shown = static_cast<std::int32_t>(std::max(last + 1, 1.0));
     }
     const double tEnd = shown > 1 ? (Real(static_cast<double>(shown - 1)) * dt).value : 1.0;
+    const UnitSystem units = inputs.units;
+    // Displacements in mm or in, accelerations in G.
+    auto displacement = [&](Real v) { return shownPeak(kDisplacement1, v.value, units); };
+    auto acceleration = [&](Real v) { return shownPeak(kAcceleration1, v.value, units); };
     Columns columns(0.0, tEnd);
     if (shown > 0) {
         Stepper stepper = startResponse(system, modes, timeGrid_);
         for (std::int32_t i = 0; i < shown; ++i) {
             const Step s = responseAt(stepper, i);
             const double t = s.t.value;
-            columns.add(kCurveD1, t, s.displacement[0].value);
-            columns.add(kCurveD2, t, s.displacement[1].value);
-            columns.add(kCurveDefl, t, (s.displacement[1] - s.displacement[0]).value);
-            columns.add(kCurveA1, t, s.acceleration[0].value);
-            columns.add(kCurveA2, t, s.acceleration[1].value);
+            columns.add(kCurveD1, t, displacement(s.displacement[0]));
+            columns.add(kCurveD2, t, displacement(s.displacement[1]));
+            columns.add(kCurveDefl, t, displacement(s.displacement[1] - s.displacement[0]));
+            columns.add(kCurveA1, t, acceleration(s.acceleration[0]));
+            columns.add(kCurveA2, t, acceleration(s.acceleration[1]));
             // The base acceleration, in the unit of the accelerations.
             if (s.t <= system.dur)
-                columns.add(kCurvePulse, t, (Real(inputs.amp) * sin(Real(kPi) * s.t / system.dur)).value);
+                columns.add(kCurvePulse, t, acceleration(Real(inputs.amp) * sin(Real(kPi) * s.t / system.dur)));
         }
         if (system.dur.value <= tEnd && system.dur.value > 0.0) columns.add(kCurvePulse, system.dur.value, 0.0);
     }
 
-    const UnitSystem units = inputs.units;
     Svg svg;
-    const Shown dur = shownAs(kDur, o), amp = shownAs(kAmp, o);
+    const Shown dur = shownAs(kDur, o);
     std::string facts = "fn1 = " + glance(r.fn[0], 4) + " Hz, fn2 = " + glance(r.fn[1], 4) + " Hz; damping " +
                         percent(inputs.zeta1) + " and " + percent(inputs.zeta2) + "; half-sine of " +
-                        valueText(amp, inputs.amp) + " for " + valueText(dur, inputs.dur) + "; " +
+                        glance(acceleration(inputs.amp), 5) + " G for " + valueText(dur, inputs.dur) + "; " +
                         std::to_string(r.nt) + (r.nt == 1 ? " step" : " steps") + " of " + glance(r.dt, 4) + " sec";
     if (shown > 0 && shown < r.nt) facts += ", the first " + glance(tEnd, 4) + " sec shown";
     pageHead(svg, o.title.empty() ? "Half-sine response of one case" : o.title, facts);
@@ -336,7 +328,8 @@ std::string DesignPicture::oneCase() const
             if (r.status != Status::Ok) continue;
             const QuantityExtremes& q = r.quantity[peakOf[c]];
             const bool largest = std::fabs(q.max) >= std::fabs(q.min);
-            const double t = largest ? q.maxTime : q.minTime, v = largest ? q.max : q.min;
+            const double t = largest ? q.maxTime : q.minTime;
+            const double v = shownPeak(peakOf[c], largest ? q.max : q.min, units);
             if (t > tEnd) continue;
             peakMark(svg, f, t, v, strokes[c].colour,
                      (c == kCurveDefl ? std::string("deflection") : names[c]) + " peak " + glance(v, 5) + " " + unit +
@@ -365,8 +358,21 @@ std::string DesignPicture::oneCase() const
 std::string DesignPicture::designCurves() const
 {
     const SweepOptions& o = *options_;
-    const std::vector<Parameter>& varied = grid_->varied();
+    const std::vector<Parameter>& varied = varied_;
     const Parameter xParameter = varied[0];
+    const bool enveloped = design_ != nullptr && design_->enveloped();
+    // The points: the cases, or the envelope's rows.
+    std::vector<CasePeaks> enveloping;
+    if (enveloped) {
+        for (const design::Judged& row : design_->rows()) {
+            CasePeaks p{row.number, row.status, {}};
+            std::copy(std::begin(row.magnitude), std::end(row.magnitude), p.magnitude);
+            enveloping.push_back(p);
+        }
+    }
+    const std::vector<CasePeaks>& points = enveloped ? enveloping : points_;
+    const std::vector<design::Limit> noLimits;
+    const std::vector<design::Limit>& limits = design_ != nullptr ? design_->question().limits : noLimits;
     const Values& xValues = o.values[xParameter];
     const std::uint64_t n = xValues.size();
     const std::uint64_t series = varied.size() == 2 ? o.values[varied[1]].size() : 1;
@@ -382,8 +388,18 @@ std::string DesignPicture::designCurves() const
     const double xLo = xValues.at(order.front()) * xShown.factor, xHi = xValues.at(order.back()) * xShown.factor;
 
     Svg svg;
-    std::string facts = std::to_string(points_.size()) + " cases; " + (o.units == kEnglish ? "English" : "metric") +
-                        " units; the largest magnitude of each quantity over the record";
+    std::string facts = std::to_string(points.size()) + (enveloped ? " rows, each the worst over " : " cases; ");
+    if (enveloped) {
+        const Parameter w = o.question.worst;
+        facts += std::to_string(o.values[w].size()) + " values of " + parameterName(w) + "; ";
+    }
+    facts += std::string(o.units == kEnglish ? "English" : "metric") +
+             " units; the largest magnitude of each quantity over the record";
+    for (std::size_t k = 0; k < limits.size(); ++k) {
+        const design::Limit& l = limits[k];
+        facts += (k == 0 ? "; limits " : ", ") + std::string(design::quantityName(l.quantity)) + " \u2264 " +
+                 glance(shownPeak(l.quantity, l.value, o.units), 4) + " " + design::readableUnit(l.quantity, o.units);
+    }
     std::string title = o.title;
     if (title.empty()) {
         title = "Peaks against " + withUnit(xShown.name, xShown.unit);
@@ -426,11 +442,19 @@ std::string DesignPicture::designCurves() const
     for (const auto& panel : panels) {
         double hi = 0;
         bool any = false;
-        for (const CasePeaks& p : points_) {
+        for (const CasePeaks& p : points) {
             if (p.status != Status::Ok) continue;
-            for (Quantity q : panel.quantities) hi = std::max(hi, p.magnitude[q]), any = true;
+            for (Quantity q : panel.quantities) hi = std::max(hi, shownPeak(q, p.magnitude[q], o.units)), any = true;
         }
-        Frame f{panel.box, {}, valueScale(0.0, hi, any)};
+        // The limits on this panel's quantities, and room for them.
+        std::vector<const design::Limit*> panelLimits;
+        for (const design::Limit& l : limits) {
+            if (std::find(panel.quantities.begin(), panel.quantities.end(), l.quantity) == panel.quantities.end())
+                continue;
+            panelLimits.push_back(&l);
+            hi = std::max(hi, shownPeak(l.quantity, l.value, o.units) * 1.05);
+        }
+        Frame f{panel.box, {}, valueScale(0.0, hi, any || !panelLimits.empty())};
         if (xValues.kind() == Values::Kind::Geometric) {
             f.x = logScale(xLo, xHi);
         } else {
@@ -440,30 +464,72 @@ std::string DesignPicture::designCurves() const
         if (!xShown.unit.empty()) xUnit += (xUnit.empty() ? "" : " ") + xShown.unit;
         panelAxes(svg, f, yTitle(panel.name, f.y, panel.unit), withUnit(xShown.name, xUnit), id == 2);
         beginCurves(svg, f, id);
+        // Where every limit holds, shaded along the axis.
+        if (design_ != nullptr && design_->holds().defined && !limits.empty()) {
+            for (const design::Stretch& stretch : design_->holds().all) {
+                const double x0 = f.px(stretch.from * xShown.factor), x1 = f.px(stretch.to * xShown.factor);
+                svg.add(
+                    "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\" "
+                    "fill-opacity=\"0.15\"/>\n",
+                    std::min(x0, x1) - 1.0, f.box.top, std::fabs(x1 - x0) + 2.0, f.box.bottom - f.box.top, kGreen);
+            }
+        }
+        for (const design::Limit* l : panelLimits) {
+            const double y = f.py(shownPeak(l->quantity, l->value, o.units));
+            svg.add(
+                "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"1.6\" "
+                "stroke-dasharray=\"10 4 2 4\"/>\n",
+                f.box.left, y, f.box.right, y, kVermillion);
+        }
         for (std::uint64_t s = 0; s < series; ++s) {
             for (Quantity q : panel.quantities) {
                 Stroke stroke = twoOptions ? quantityStyle[q] : quantityStroke[q];
                 if (twoOptions) stroke.colour = kSeriesColour[s];
                 std::vector<std::vector<Point>> runs(1);
                 for (std::uint64_t i : order) {
-                    const CasePeaks& p = points_[i * series + s];
+                    const CasePeaks& p = points[i * series + s];
                     if (p.status != Status::Ok) {
                         if (!runs.back().empty()) runs.emplace_back();
                         continue;
                     }
-                    runs.back().push_back({xValues.at(i) * xShown.factor, p.magnitude[q]});
+                    runs.back().push_back({xValues.at(i) * xShown.factor, shownPeak(q, p.magnitude[q], o.units)});
                 }
                 polyline(svg, f, runs, stroke);
                 const int shape = twoOptions ? static_cast<int>(s) : quantityMarker[q];
                 for (std::uint64_t k = 0; k < n; ++k) {
                     const std::uint64_t i = order[k];
-                    const CasePeaks& p = points_[i * series + s];
+                    const CasePeaks& p = points[i * series + s];
                     if (p.status != Status::Ok || (k + s * stride / kMostCurves) % stride != 0) continue;
-                    marker(svg, f.px(xValues.at(i) * xShown.factor), f.py(p.magnitude[q]), shape, stroke.colour);
+                    marker(svg, f.px(xValues.at(i) * xShown.factor), f.py(shownPeak(q, p.magnitude[q], o.units)), shape,
+                           stroke.colour);
                 }
             }
         }
         endCurves(svg);
+        // Each limit named at the right end of its line.
+        for (const design::Limit* l : panelLimits) {
+            const double v = shownPeak(l->quantity, l->value, o.units);
+            svg.add(
+                "<text x=\"%.1f\" y=\"%.1f\" font-size=\"12\" text-anchor=\"end\" fill=\"%s\" "
+                "stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\">",
+                f.box.right - 6, f.py(v) - 5, kVermillion);
+            svg.raw(companion::xmlText("limit: " + std::string(design::quantityName(l->quantity)) + " \u2264 " +
+                                       glance(v, 4) + " " + design::readableUnit(l->quantity, o.units)) +
+                    "</text>\n");
+        }
+        // The best design, on the panel of its quantity.
+        if (design_ != nullptr && design_->best().found &&
+            std::find(panel.quantities.begin(), panel.quantities.end(), o.question.best) != panel.quantities.end()) {
+            const design::Best& best = design_->best();
+            const double bx = (best.refined ? best.row.x : valueOf(xParameter, best.row.number)) * xShown.factor;
+            const double by = shownPeak(o.question.best, best.row.magnitude[o.question.best], o.units);
+            std::vector<Label> placed;
+            companion::peakMark(svg, f.px(bx), f.py(by), kBlack,
+                                "best: " + xShown.name + " = " + glance(bx, 5) +
+                                    (xShown.unit.empty() ? "" : " " + xShown.unit) + ", " +
+                                    design::quantityName(o.question.best) + " " + glance(by, 4) + " " + panel.unit,
+                                {f.box.left, f.box.top, f.box.right, f.box.bottom}, placed);
+        }
         double x = panel.box.left;
         for (Quantity q : panel.quantities) {
             x = legendEntry(svg, x, panel.box.top - 10, twoOptions ? quantityStyle[q] : quantityStroke[q],
@@ -489,13 +555,12 @@ std::string DesignPicture::designCurves() const
     // The gaps: cases without an ok result, listed under the picture.
     std::vector<std::string> gaps;
     std::size_t count = 0;
-    for (const CasePeaks& p : points_) {
+    for (const CasePeaks& p : points) {
         if (p.status == Status::Ok) continue;
         if (++count > 6) continue;
-        std::string text = "case " + std::to_string(p.number);
+        std::string text = (enveloped ? "row " : "case ") + std::to_string(p.number);
         for (Parameter v : varied) {
-            text += ", " + std::string(parameterName(v)) + " = " +
-                    valueText(shownAs(v, o), o.values[v].at(grid_->indexOf(v, p.number)));
+            text += ", " + std::string(parameterName(v)) + " = " + valueText(shownAs(v, o), valueOf(v, p.number));
         }
         gaps.push_back(text + ": " + statusText(p.status));
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "design/answer.h"
 #include "study/case.h"
 #include "study/grid.h"
 #include "sweep/options.h"
@@ -29,8 +30,10 @@ inline constexpr int kTimeColumns = 1040;
 class DesignPicture {
 public:
     // Before any work: false with a message when the grid cannot be drawn
-    // (more than two varied options, too many values, a shard).
-    bool start(const Grid& grid, const SweepOptions& options, std::string& message);
+    // (more than two varied options, too many values, a shard). With a
+    // design question the picture draws its rows (the envelope, with
+    // --worst), its limits, the stretch where every limit holds and the best.
+    bool start(const Grid& grid, const SweepOptions& options, const design::Design* design, std::string& message);
 
     // Each case, in case order.
     void add(const CaseResult& r);
@@ -49,8 +52,14 @@ private:
     std::string oneCase() const;
     std::string designCurves() const;
 
+    // The value of varied option p in the picture's point `number`: a case,
+    // or an envelope row.
+    double valueOf(Parameter p, std::uint64_t number) const;
+
     const Grid* grid_ = nullptr;
     const SweepOptions* options_ = nullptr;
+    const design::Design* design_ = nullptr;
+    std::vector<Parameter> varied_;  // the options along the axis and the curves
     CaseResult first_{};
     std::vector<CasePeaks> points_;
 };

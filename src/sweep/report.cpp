@@ -187,6 +187,26 @@ void writtenPeaks(const CaseResult& r, companion::WrittenExtremes (&extremes)[kQ
     }
 }
 
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// A peak of the design for a person, the same way as every report's: the
+// digits pexmoor would write (%10.4e), converted, to 4 significant digits.
+std::string readPeak(Quantity q, double tableValue, const companion::ReadingUnits& units)
+{
+    const std::string written = valueText(tableValue);
+    return q < kAcceleration1 ? companion::readDisplacement(written, units)
+                              : companion::readAcceleration(written, units);
+}
+
 companion::ModalTexts modalTexts(const CaseInputs& inputs)
 {
     CaseInputs in = inputs;
@@ -279,10 +299,12 @@ std::string SweepReport::write(const std::string& picture, const std::string& no
     head.program = "pexmoor-sweep";
     head.date = date;
     head.source = command_;
-    const bool one = grid_->varied().empty() && cases_ == 1;
+    const bool one = grid_->varied().empty() && cases_ == 1 && design_ == nullptr;
     head.title = !options_->title.empty() ? options_->title
                  : one                    ? "One case of the two-mass system under a half-sine base pulse"
-                       : "A study of " + std::to_string(grid_->cases()) + " cases of the two-mass system";
+                 : design_ != nullptr
+                     ? "The design answer of a study of " + std::to_string(grid_->cases()) + " cases"
+                     : "A study of " + std::to_string(grid_->cases()) + " cases of the two-mass system";
     return one ? oneCase(picture, noPicture, head) : studyReport(picture, noPicture, head);
 }
 
@@ -335,13 +357,21 @@ std::string SweepReport::studyReport(const std::string& picture, const std::stri
     inputs.caption = caption + ": " + statuses + ".";
     page.table(inputs);
 
+    if (design_ != nullptr) answerSection(page);
+
     if (!picture.empty()) {
-        page.picture(picture, "The largest magnitude of each quantity of each case, against " +
-                                  htmlText(std::string("--") + parameterName(grid_->varied().front())) + ".");
+        page.picture(picture, design_ != nullptr && !design_->question().limits.empty()
+                                  ? std::string("The design curves with the limits drawn across them.")
+                                  : std::string("The largest magnitude of each quantity of each case."));
     } else {
         page.paragraph(htmlText("No picture: " + noPicture), "note");
     }
 
+    if (design_ != nullptr && design_->enveloped()) {
+        envelopeTable(page);
+        companion::methodSection(page, "Each case has the time step and record length pexmoor would choose for it.");
+        return page.finish();
+    }
     page.heading("Cases");
     if (cases_ > kMostReportRows) {
         page.paragraph("The study has " + std::to_string(cases_) + " cases, more than the " +
@@ -395,6 +425,121 @@ std::string SweepReport::studyReport(const std::string& picture, const std::stri
     }
     companion::methodSection(page, "Each case has the time step and record length pexmoor would choose for it.");
     return page.finish();
+}
+
+void SweepReport::answerSection(companion::ReportPage& page) const
+{
+    const design::Design& d = *design_;
+    const SweepOptions& o = *options_;
+    const bool english = o.units == kEnglish;
+    const companion::ReadingUnits units{english};
+    const std::string names[2] = {massName(o, 0), massName(o, 1)};
+    const design::Question& q = d.question();
+
+    page.heading("The question");
+    companion::HtmlTable asked;
+    for (const design::Limit& l : q.limits) {
+        asked.rows.push_back({"limit", companion::quantityName(l.quantity, names, units) + " at most " +
+                                           readPeak(l.quantity, l.value, units) + " (<code>--limit " +
+                                           htmlText(l.written) + "</code>)"});
+    }
+    if (d.enveloped()) {
+        asked.rows.push_back({"worst over", "every value of <code>--" + htmlText(parameterName(q.worst)) + " " +
+                                                htmlText(o.values[q.worst].text()) +
+                                                "</code> at once: each peak the largest over them"});
+    }
+    if (q.best != kQuantityCount) {
+        asked.rows.push_back(
+            {"best", "the smallest " + companion::quantityName(q.best, names, units) + " that meets every limit"});
+    }
+    page.table(asked);
+
+    page.heading("The answer");
+    // The answer as pexmoor-sweep prints it, line by line.
+    std::string answer;
+    for (const std::string& line : linesOf(design::answerText(d))) answer += htmlText(line) + "\n";
+    page.raw("<pre class=\"answer\">" + answer + "</pre>\n");
+
+    const design::Best& best = d.best();
+    if (!best.found) return;
+    page.heading("The best case's peaks");
+    companion::HtmlTable t;
+    t.kind = "peaks";
+    t.head = {"quantity", "largest magnitude", "limit", "margin"};
+    t.numeric = {false, true, true, true};
+    for (int quantity = 0; quantity < kQuantityCount; ++quantity) {
+        const Quantity qq = static_cast<Quantity>(quantity);
+        std::vector<std::string> row = {companion::quantityName(quantity, names, units),
+                                        readPeak(qq, best.row.magnitude[quantity], units), "", ""};
+        for (const design::Limit& l : q.limits) {
+            if (l.quantity != qq) continue;
+            row[2] = readPeak(qq, l.value, units);
+            const double margin =
+                (((Real(l.value) - Real(best.row.magnitude[quantity])) / Real(l.value)) * 100.0).value;
+            row[3] = std::string("<span class=\"") + (margin >= 0.0 ? "good" : "bad") + "\">" + fourDigits(margin) +
+                     "\u00a0%</span>";
+        }
+        t.rows.push_back(row);
+    }
+    std::string where;
+    if (best.refined) {
+        const Parameter p = d.stillVaried()[0];
+        where = htmlText(parameterName(p)) + " = " + shownValue(p, best.row.x, english) + " " + shownUnit(p, english) +
+                ", refined between the grid's values";
+    } else {
+        for (Parameter p : d.stillVaried()) {
+            where += (where.empty() ? "" : ", ") + htmlText(parameterName(p)) + " = " +
+                     shownValue(p, d.rowValue(p, best.row.number), english) + " " + shownUnit(p, english);
+        }
+        where += std::string(where.empty() ? "" : "; ") + (d.enveloped() ? "envelope row " : "case ") +
+                 std::to_string(best.row.number);
+    }
+    t.caption = "At " + where +
+                (d.enveloped() ? "; each peak the worst over --" + htmlText(parameterName(q.worst)) + "." : ".") +
+                " The margin is the limit less the peak, over the limit.";
+    page.table(t);
+}
+
+void SweepReport::envelopeTable(companion::ReportPage& page) const
+{
+    const design::Design& d = *design_;
+    const SweepOptions& o = *options_;
+    const bool english = o.units == kEnglish;
+    const companion::ReadingUnits units{english};
+    const std::string names[2] = {massName(o, 0), massName(o, 1)};
+    page.heading("The envelope");
+    if (d.rows().size() > kMostReportRows) {
+        page.paragraph("The envelope has " + std::to_string(d.rows().size()) + " rows, more than the " +
+                           std::to_string(kMostReportRows) +
+                           " a report holds: <code>--envelope FILE</code> writes them all as CSV.",
+                       "note");
+        return;
+    }
+    companion::HtmlTable t;
+    t.kind = "cases";
+    t.head = {"row"};
+    for (Parameter p : d.stillVaried()) {
+        const std::string unit = shownUnit(p, english);
+        t.head.push_back(htmlText(parameterName(p)) + (unit.empty() ? "" : " (" + unit + ")"));
+    }
+    for (int q = 0; q < kQuantityCount; ++q) t.head.push_back(companion::quantityName(q, names, units));
+    const bool limits = !d.question().limits.empty();
+    if (limits) t.head.push_back("meets the limits");
+    t.numeric.assign(t.head.size(), true);
+    for (const design::Judged& row : d.rows()) {
+        std::vector<std::string> cells = {std::to_string(row.number)};
+        for (Parameter p : d.stillVaried()) cells.push_back(shownValue(p, d.rowValue(p, row.number), english));
+        for (int q = 0; q < kQuantityCount; ++q) {
+            cells.push_back(row.status == Status::Ok ? readPeak(static_cast<Quantity>(q), row.magnitude[q], units)
+                                                     : statusText(row.status));
+        }
+        if (limits) cells.push_back(row.status != Status::Ok ? "-" : row.meets ? "yes" : "no");
+        t.rows.push_back(cells);
+    }
+    t.caption = "Each row's peaks are the largest magnitudes over every value of --" +
+                htmlText(parameterName(d.question().worst)) +
+                ", rounded to 4 significant digits from the digits pexmoor would write (%10.4e).";
+    page.table(t);
 }
 
 }  // namespace pexmoor::sweep

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "companion/report_case.h"
+#include "design/answer.h"
 #include "study/case.h"
 #include "study/grid.h"
 #include "sweep/options.h"
@@ -25,6 +26,11 @@ public:
     // Each case, in case order.
     void add(const CaseResult& r);
 
+    // The design answer, once finished: the report states the question,
+    // the answer, the best case's peaks with the margin to each limit, and
+    // tabulates the envelope rows when there is a worst option.
+    void answer(const design::Design& design) { design_ = &design; }
+
     // The page, once every case has been added: `picture` is the SVG of the
     // one case or the design curves, or empty with `noPicture` saying why.
     std::string write(const std::string& picture, const std::string& noPicture, const std::string& date) const;
@@ -34,8 +40,11 @@ private:
                         const companion::ReportHead& head) const;
     std::string studyReport(const std::string& picture, const std::string& noPicture,
                             const companion::ReportHead& head) const;
+    void answerSection(companion::ReportPage& page) const;
+    void envelopeTable(companion::ReportPage& page) const;
 
     const Grid* grid_ = nullptr;
+    const design::Design* design_ = nullptr;
     const SweepOptions* options_ = nullptr;
     std::string command_;  // HTML
     std::uint64_t cases_ = 0;
