@@ -324,7 +324,7 @@ struct Kind {
     std::vector<std::string> args;
     int pages;  // at most
     std::vector<std::string> text;
-    std::vector<std::string> onOnePage;  // the first and last of a table: not split across pages
+    std::vector<std::string> onOnePage = {};  // the first and last of a table: not split across pages
 };
 
 TEST(ReportInBrowser, EachKindPrintsOnItsA4PagesWithoutARequestOrAMessage)
