@@ -15,8 +15,16 @@ std::string orMissing(const std::string& text) { return text.empty() ? "not in t
 
 std::string matrixText(const std::string (&A)[2][2])
 {
-    return "[" + orMissing(A[0][0]) + " " + orMissing(A[0][1]) + "; " + orMissing(A[1][0]) + " " + orMissing(A[1][1]) +
-           "]";
+    // Appended piece by piece: GCC 12 takes a text put in front of a
+    // temporary string for an overlapping copy (-Wrestrict).
+    std::string text = "[";
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            text += orMissing(A[i][j]);
+            text += j == 0 ? " " : i == 0 ? "; " : "]";
+        }
+    }
+    return text;
 }
 
 std::string percent(double ratio) { return fourDigits((Real(ratio) * 100.0).value) + "\u00a0%"; }

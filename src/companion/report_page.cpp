@@ -57,7 +57,12 @@ void civilDate(long long days, long long& year, int& month, int& day)
     year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
 }
 
-std::string twoDigits(long long n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(long long n)
+{
+    std::string text = n < 10 ? "0" : "";
+    text += std::to_string(n);
+    return text;
+}
 
 }  // namespace
 
