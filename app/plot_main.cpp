@@ -1,5 +1,7 @@
 // pexmoor-plot: the picture, the peaks and a CSV of a pexmoor run's time histories.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -100,5 +102,8 @@ int companionMain(int argc, char** argv)
     if (withCsv) report += "CSV: " + options.csv + "\n";
     if (withReport) report += "Report: " + options.report + "\n";
     std::fputs(report.c_str(), stdout);
-    return std::fflush(stdout) == 0 ? kSuccess : kFailed;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        return fail(std::string("cannot write the peaks to standard output: ") + std::strerror(errno));
+    }
+    return kSuccess;
 }

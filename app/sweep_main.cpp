@@ -1,11 +1,13 @@
 // pexmoor-sweep: the peaks of the two-mass system's half-sine response over a
 // grid of cases, as a table and, on request, a picture.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "companion/entry.h"
+#include "companion/output_platform.h"
 #include "companion/outputs.h"
 #include "companion/report_page.h"
 #include "platform/console.h"
@@ -40,17 +42,31 @@ struct Row {
 };
 
 // Where the table goes: a file among the outputs, or standard output as it
-// goes.
+// goes. Standard output that is a regular file is written row by row and,
+// when a write fails, cut back to the end of the last whole row.
 struct Table {
     companion::Outputs* outputs = nullptr;
     int index = -1;
+    bool toFile = false;
+    std::int64_t wholeEnd = 0;
+    int error = 0;  // of the failed write to standard output
     bool write(const std::string& bytes)
     {
         if (index >= 0) {
             outputs->write(index, bytes);
             return true;
         }
-        return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+        if (!toFile) {
+            if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size()) return true;
+            error = errno;
+            return false;
+        }
+        if ((error = companion::platform::writeAll(1, bytes.data(), bytes.size())) != 0) {
+            companion::platform::truncateStandardOutput(wholeEnd);
+            return false;
+        }
+        wholeEnd += static_cast<std::int64_t>(bytes.size());
+        return true;
     }
 };
 
@@ -100,6 +116,7 @@ int companionMain(int argc, char** argv)
     companion::Outputs outputs;
     const bool tabling = !answering || !options.csv.empty();
     Table table{&outputs, options.csv.empty() ? -1 : outputs.addOutput(options.csv)};
+    if (table.index < 0) table.toFile = companion::platform::standardOutputIsRegular(table.wholeEnd);
     const int pictureIndex = drawing ? outputs.addOutput(options.picture) : -1;
     const int reportIndex = reporting ? outputs.addOutput(options.report) : -1;
     const int envelopeIndex = options.envelope.empty() ? -1 : outputs.addOutput(options.envelope);
@@ -153,11 +170,21 @@ int companionMain(int argc, char** argv)
         if (tableOnStdout) std::fflush(stdout);
         progress.show(done, ProgressClock::now());
     };
-    if (tableWritten) runInOrder<Row>(cases, options.threads, kWindow, compute, deliver, waiting);
+    unsigned started = options.threads;
+    if (tableWritten) {
+        runInOrder<Row>(cases, options.threads, kWindow, compute, deliver, waiting, std::chrono::milliseconds(250),
+                        &started);
+    }
+    if (started < options.threads) {
+        // Fewer threads than asked for could be made: the same table, later.
+        std::fprintf(stderr, "pexmoor-sweep: note: %u of %u threads could be started; the cases ran on %s\n", started,
+                     options.threads, started == 0 ? "the main thread alone" : "those");
+    }
     progress.end();
-    if (!tableWritten || (tableOnStdout && std::fflush(stdout) != 0)) {
+    if (tableOnStdout && tableWritten && std::fflush(stdout) != 0) tableWritten = false, table.error = errno;
+    if (!tableWritten) {
         return failed(companion::kFailed,
-                      std::string("cannot write the table to standard output: ") + std::strerror(errno));
+                      std::string("cannot write the table to standard output: ") + std::strerror(table.error));
     }
 
     std::string answer;

@@ -674,6 +674,13 @@ TEST(PlotEndToEnd, CommandLine)
         {"one name", {"--names", "chassis"}, 2, "", "--names needs two names separated by a comma"},
         {"three names", {"--names", "a,b,c"}, 2, "", "--names needs two names separated by a comma"},
         {"second name empty", {"--names=chassis,"}, 2, "", "--names needs two names separated by a comma"},
+        // An option given twice is refused, as pexmoor-sweep refuses it.
+        {"picture twice", {"-o", "a.svg", "-ob.svg"}, 2, "", "-o given twice"},
+        {"picture twice, long and short", {"--output=a.svg", "-o", "b.svg"}, 2, "", "-o given twice"},
+        {"csv twice", {"--csv", "a.csv", "--csv=b.csv"}, 2, "", "--csv given twice"},
+        {"until twice", {"--until", "1", "--until", "2"}, 2, "", "--until given twice"},
+        {"title twice", {"--title", "a", "--title", "b"}, 2, "", "--title given twice"},
+        {"names twice", {"--names", "a,b", "--names", "c,d"}, 2, "", "--names given twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -58,11 +58,21 @@ struct StartedChild {
 };
 
 // Starts `argv` in `folder` with `input` as standard input, in a new session.
-inline StartedChild startChild(const std::filesystem::path& folder, const std::vector<std::string>& argv,
+// A child run as another user may not reach the build folder (a clone in a
+// folder of mode 0700, say): it runs a copy of the program beside its
+// folder, which waitChild removes.
+inline StartedChild startChild(const std::filesystem::path& folder, std::vector<std::string> argv,
                                const std::string& input = "", const ChildSetup& setup = {})
 {
     const std::string base = folder.string() + ".child";
     writeFile(base + ".in", input);
+    if (setup.user >= 0) {
+        namespace fs = std::filesystem;
+        fs::copy_file(argv[0], base + ".exe", fs::copy_options::overwrite_existing);
+        fs::permissions(base + ".exe", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
+        argv[0] = base + ".exe";
+    }
     const pid_t child = fork();
     if (child == 0) {
         setsid();
@@ -105,7 +115,7 @@ inline ChildRun waitChild(const StartedChild& started, int timeoutSeconds = 300)
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = readFile(started.base + ".out");
     run.err = readFile(started.base + ".err");
-    for (const char* end : {".in", ".out", ".err"}) std::filesystem::remove(started.base + end);
+    for (const char* end : {".in", ".out", ".err", ".exe"}) std::filesystem::remove(started.base + end);
     return run;
 }
 

@@ -126,7 +126,9 @@ TEST(PlotOutputs, ExistingOutputsKeepTheirModeOrStay)
 
     // A read-only output is left as it was, and neither output is written;
     // the superuser may write it, so a test run as root checks the refusal
-    // as another user and the replacement as root.
+    // as another user and the replacement as root. That user may not reach
+    // the build folder: runPlot gives it a copy of pexmoor-plot beside the
+    // test's folder, and removes it.
     TempFolder locked;
     copyRun(locked);
     writeFile(locked / "record.csv", "kept");
@@ -202,15 +204,16 @@ TEST(PlotOutputs, FifoInputIsRefusedAtOnce)
 
 TEST(PlotOutputs, ClosedStandardOutput)
 {
-    // The table is lost to the null device, the files are those of a normal run.
+    // The table cannot be written, and that is said: exit 1. The files,
+    // written before it, are those of a normal run.
     TempFolder normal, closed;
     copyRun(normal);
     copyRun(closed);
     const std::vector<std::string> args = {"--csv", "record.csv", "--title", "closed streams"};
     ASSERT_EQ(runPlot(normal.path, args).status, 0);
     const ChildRun plot = runPlot(closed.path, args, {.closedStream = 1});
-    EXPECT_EQ(plot.status, 0) << plot.err;
-    EXPECT_EQ(plot.err, "");
+    EXPECT_EQ(plot.status, 1) << plot.err;
+    EXPECT_EQ(plot.err, "pexmoor-plot: cannot write the peaks to standard output: Bad file descriptor\n");
     for (const char* name : {"histories.svg", "record.csv"}) {
         EXPECT_EQ(readFile(closed / name), readFile(normal / name)) << name;
     }
@@ -274,7 +277,8 @@ TEST(PlotOutputs, NamedTemporaryRemovedWhenSignalled)
         // The temporary file is there, under its name, with the data so far.
         const std::vector<std::string> during = folder.names();
         ASSERT_EQ(during.size(), 1u);
-        EXPECT_EQ(during[0].rfind("picture.svg.partial-", 0), 0u) << during[0];
+        EXPECT_EQ(during[0].rfind("pexmoor-", 0), 0u) << during[0];
+        EXPECT_EQ(during[0].size(), 18u) << during[0];
         EXPECT_GT(fs::file_size(folder / during[0]), 0u);
         kill(child, signal);
         int status = 0;
@@ -326,6 +330,60 @@ TEST(PlotOutputs, CommittedTogetherOrNotAtAll)
     EXPECT_NE(message.find("second.txt: cannot be written"), std::string::npos) << message;
     EXPECT_EQ(readFile(folder / "first.txt"), "old");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"first.txt"});
+}
+
+// The last output cannot take its place (a folder now stands there): those
+// already in place are undone, a replaced file comes back as it was, a new
+// one goes, and no temporary is left, whatever kind of temporaries.
+TEST(PlotOutputs, OutputsInPlaceAreUndoneWhenALaterOneFails)
+{
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporaries" : "unnamed temporaries");
+        companion::platform::forceNamedTemporaries(named);
+        TempFolder folder;
+        writeFile(folder / "replaced.txt", "old");
+        fs::permissions(folder / "replaced.txt", fs::perms(0640));
+        companion::Outputs outputs;
+        const int replaced = outputs.addOutput((folder / "replaced.txt").string());
+        const int fresh = outputs.addOutput((folder / "fresh.txt").string());
+        const int last = outputs.addOutput((folder / "last.txt").string());
+        std::string message;
+        ASSERT_EQ(outputs.check(message), companion::kSuccess) << message;
+        ASSERT_TRUE(outputs.open(message)) << message;
+        for (int o : {replaced, fresh, last}) outputs.write(o, "new");
+        fs::create_directory(folder / "last.txt");
+        writeFile(folder / "last.txt" / "inside", "");
+        EXPECT_FALSE(outputs.commit(message));
+        EXPECT_NE(message.find("last.txt: cannot be written"), std::string::npos) << message;
+        EXPECT_EQ(readFile(folder / "replaced.txt"), "old");
+        EXPECT_EQ(modeOf(folder / "replaced.txt"), 0640u);
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"last.txt", "replaced.txt"}));
+    }
+    companion::platform::forceNamedTemporaries(false);
+}
+
+// A name as long as the file system allows is written: the temporaries
+// beside it have short names of their own. One longer is refused before
+// any work.
+TEST(PlotOutputs, LongestNamesFit)
+{
+    TempFolder folder;
+    const long most = pathconf(folder.path.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(most, 20);
+    const std::string longest(static_cast<std::size_t>(most), 'n');
+    companion::Outputs outputs;
+    const int output = outputs.addOutput((folder / longest).string());
+    std::string message;
+    ASSERT_EQ(outputs.check(message), companion::kSuccess) << message;
+    ASSERT_TRUE(outputs.open(message)) << message;
+    outputs.write(output, "table");
+    ASSERT_TRUE(outputs.commit(message)) << message;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{longest});
+
+    companion::Outputs tooLong;
+    tooLong.addOutput((folder / (longest + "x")).string());
+    EXPECT_EQ(tooLong.check(message), companion::kFailed);
+    EXPECT_NE(message.find("File name too long"), std::string::npos) << message;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // read at a glance, a common power of ten for very small and large values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,12 @@ TEST(PlotTicks, RangesAndLabels)
         {"millimetres in metres", -0.0031, 0.0044, 6, true, "-0.004 -0.002 0 0.002 0.004 0.006", 0, -0.004, 0.006},
         {"micrometres in metres", -3.1e-6, 4.4e-6, 6, true, "-4 -2 0 2 4 6", -6, -4e-6, 6e-6},
         {"large values", 0.0, 250000.0, 6, true, "0 50 100 150 200 250", 3, 0.0, 250000.0},
+        // Below steps of 10^-300 the values are drawn at 0 on an axis of that step.
+        {"subnormals of both signs", -5e-324, 5e-324, 6, true, "-1 0 1", -300, -1e-300, 1e-300},
+        {"subnormals above zero", 1e-310, 1.00000001e-310, 6, true, "0 1", -300, 0.0, 1e-300},
+        {"subnormals below zero", -1e-320, -2e-322, 6, true, "-1 0", -300, -1e-300, 0.0},
+        {"a subnormal time span", 0.0, 1e-323, 10, false, "0", -300, 0.0, 1e-323},
+        {"the smallest subnormal alone", 5e-324, 5e-324, 6, true, "-1 -0.5 0 0.5 1", 0, -1.0, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,6 +70,50 @@ TEST(PlotTicks, RangesAndLabels)
         for (double t : axis.ticks) {
             EXPECT_GE(t, axis.lo);
             EXPECT_LE(t, axis.hi);
+        }
+    }
+}
+
+// Any two finite values give an axis at once: finite ticks inside it, one
+// readable label each, a power of ten within the doubles'.
+TEST(PlotTicks, EveryPairOfEdgeValuesGivesAReadableAxis)
+{
+    const double edges[] = {0.0,
+                            -0.0,
+                            5e-324,
+                            -5e-324,
+                            1e-323,
+                            2.2250738585072014e-308,
+                            1e-300,
+                            1.0,
+                            1e15,
+                            1.7976931348623157e308,
+                            -1.7976931348623157e308,
+                            4.9e-310,
+                            -3e-320};
+    for (double a : edges) {
+        for (double b : edges) {
+            for (bool extend : {false, true}) {
+                SCOPED_TRACE(testing::Message() << a << " " << b << (extend ? " extended" : ""));
+                const Axis axis = chooseTicks(std::min(a, b), std::max(a, b), 6, extend);
+                ASSERT_TRUE(std::isfinite(axis.lo) && std::isfinite(axis.hi));
+                ASSERT_LT(axis.lo, axis.hi);
+                ASSERT_EQ(axis.ticks.size(), axis.labels.size());
+                ASSERT_LE(axis.ticks.size(), 64u);
+                EXPECT_GE(axis.scale, -330);
+                EXPECT_LE(axis.scale, 310);
+                if (extend) {
+                    EXPECT_GE(axis.ticks.size(), 2u);
+                }
+                for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
+                    EXPECT_TRUE(std::isfinite(axis.ticks[i]));
+                    // Inside, or within rounding of an end (in halves, which stay finite).
+                    const double slack = (axis.hi * 0.5 - axis.lo * 0.5) * 1e-6;
+                    EXPECT_GE(axis.ticks[i] * 0.5 - axis.lo * 0.5, -slack);
+                    EXPECT_LE(axis.ticks[i] * 0.5 - axis.hi * 0.5, slack);
+                    EXPECT_LE(axis.labels[i].size(), 24u) << axis.labels[i];
+                }
+            }
         }
     }
 }

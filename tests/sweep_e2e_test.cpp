@@ -133,19 +133,37 @@ TEST(SweepEndToEnd, WrongCommandLinesAreRefusedBeforeAnyWork)
     }
 }
 
-TEST(SweepEndToEnd, HelpShowsTheOptionsAndTwoExamples)
+TEST(SweepEndToEnd, HelpShowsTheOptionsAndExamplesThatRun)
 {
     TempFolder folder;
     const ChildRun help = runSweep(folder.path, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: pexmoor-sweep", 0), 0u) << help.out;
-    std::size_t examples = 0;
+    EXPECT_NE(help.out.find("LF line ends"), std::string::npos);
+    // Each example, its continued lines joined, runs as shown.
+    std::vector<std::vector<std::string>> examples;
     for (std::size_t at = help.out.find("\n  pexmoor-sweep --"); at != std::string::npos;
          at = help.out.find("\n  pexmoor-sweep --", at + 1)) {
-        ++examples;
+        std::vector<std::string> words;
+        std::size_t end = at + 1;
+        for (;;) {
+            const std::size_t lineEnd = help.out.find('\n', end);
+            std::string line = help.out.substr(end, lineEnd - end);
+            const bool continued = !line.empty() && line.back() == '\\';
+            if (continued) line.pop_back();
+            for (const std::string& w : splitText(line, ' '))
+                if (!w.empty()) words.push_back(w);
+            end = lineEnd + 1;
+            if (!continued) break;
+        }
+        words.erase(words.begin());  // the program's name
+        examples.push_back(words);
     }
-    EXPECT_EQ(examples, 2u) << help.out;
-    EXPECT_NE(help.out.find("LF line ends"), std::string::npos);
+    EXPECT_EQ(examples.size(), 3u) << help.out;
+    for (const std::vector<std::string>& example : examples) {
+        const ChildRun run = runSweep(folder.path, example);
+        EXPECT_EQ(run.status, 0) << run.err;
+    }
 }
 
 TEST(SweepEndToEnd, AnOutputThatCannotBeWrittenIsFoundBeforeAnyWork)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,19 @@ TEST(SweepValues, NumbersReadAsTheDialogueReadsThem)
         {"6.1ms", Suffix::Milliseconds, 0.0061},  // 6.1 / 1000 is 0.0060999999999999995
         {"1.1e1ms", Suffix::Milliseconds, 0.011},
         {"11", Suffix::Milliseconds, 11.0},
+        // below the doubles: the nearest tiny value, or a zero of its sign
+        {"3e-324", Suffix::None, 5e-324},
+        {"1e-400", Suffix::None, 0.0},
+        {"-1e-400", Suffix::None, -0.0},
+        {"0.0001e-320", Suffix::None, 0.0},
+        {"2e-321ms", Suffix::Milliseconds, 0.0},
     };
     for (const Case& c : cases) {
         Written w;
         std::string why;
         ASSERT_TRUE(parseNumber(c.text, c.suffix, w, why)) << c.text << ": " << why;
         EXPECT_EQ(w.value, c.value) << c.text;
+        EXPECT_EQ(std::signbit(w.value), std::signbit(c.value)) << c.text;
     }
 }
 
@@ -86,6 +94,8 @@ TEST(SweepValues, MalformedTextIsRefusedWithAReason)
         {"20g", Suffix::Milliseconds, "not a number"},
         {"ms", Suffix::Milliseconds, "not a number"},
         {"1e999", Suffix::None, "beyond the range"},
+        {"-1e999", Suffix::None, "beyond the range"},
+        {"1000e306", Suffix::None, "beyond the range"},
         {"1,,2", Suffix::None, "not a number"},
         {"1,2,", Suffix::None, "not a number"},
         {"1:2", Suffix::None, "a range is"},
@@ -98,7 +108,9 @@ TEST(SweepValues, MalformedTextIsRefusedWithAReason)
         {"0:2:3:log", Suffix::None, "above 0"},
         {"-1:2:3:log", Suffix::None, "above 0"},
         {"1:-2:3:log", Suffix::None, "above 0"},
-        {"-1e308:1e308:3", Suffix::None, nullptr},  // resolved: the span is not finite
+        {"1:2:1", Suffix::None, nullptr},  // resolved: one value, two ends
+        {"1:2:1:log", Suffix::None, nullptr},
+        {"1:1.0000000000000002:1", Suffix::None, nullptr},
     };
     for (const Case& c : cases) {
         Values v;
@@ -107,7 +119,7 @@ TEST(SweepValues, MalformedTextIsRefusedWithAReason)
         if (c.reason == nullptr) {
             ASSERT_TRUE(parsed) << c.text;
             EXPECT_FALSE(v.resolve(1.0, why)) << c.text;
-            EXPECT_NE(why.find("spans"), std::string::npos) << c.text << ": " << why;
+            EXPECT_NE(why.find("one value needs equal ends"), std::string::npos) << c.text << ": " << why;
             continue;
         }
         EXPECT_FALSE(parsed) << c.text;
@@ -126,8 +138,9 @@ TEST(SweepValues, ListsAndRangesInOrderWithExactEnds)
         {"3,1,2", Suffix::None, {3, 1, 2}},
         {"0:1:5", Suffix::None, {0, 0.25, 0.5, 0.75, 1}},
         {"1:0:3", Suffix::None, {1, 0.5, 0}},
-        {"7:9:1", Suffix::None, {7}},
-        {"7:9:1:log", Suffix::None, {7}},
+        {"7:7:1", Suffix::None, {7}},
+        {"7:7:1:log", Suffix::None, {7}},
+        {"-1e308:1e308:3", Suffix::None, {-1e308, 0, 1e308}},
         {"2ms:50ms:2", Suffix::Milliseconds, {0.002, 0.05}},
         // each value correctly rounded: exact powers are exact
         {"1:1024:11:log", Suffix::None, {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024}},
@@ -137,6 +150,8 @@ TEST(SweepValues, ListsAndRangesInOrderWithExactEnds)
         {"0.001:1000:3:log", Suffix::None, {0.001, 1, 1000}},
     };
     for (const Case& c : cases) EXPECT_EQ(valuesOf(c.text, c.suffix), c.values) << c.text;
+    // One value: the ends are compared once converted.
+    EXPECT_EQ(valuesOf("1g:9.80665:1", Suffix::Gravity, 9.80665), std::vector<double>{9.80665});
 
     // The ends are the values given, whatever the spacing rounds to.
     for (const char* text :
@@ -186,6 +201,12 @@ TEST(SweepValues, GeometricValuesAreTheNearestDoubles)
         {0.37, 5.1e8, 1000, 333, 411.7730078358171},
         {0.37, 5.1e8, 1000, 500, 13882.261104381509},
         {0.37, 5.1e8, 1000, 998, 499369092.6294447},
+        // into the subnormals, where the double-double value lies near a
+        // point halfway between two of them
+        {5e-324, 1e-308, 24, 22, 2.16029159720165e-309},
+        {5e-324, 1e-308, 33, 29, 3.67318085093995e-310},
+        {5e-324, 1e-308, 53, 51, 5.07749734445943e-309},
+        {5e-324, 1e-308, 24, 2, 1.04e-322},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(geometricValue(c.from, c.to, c.count, c.k), c.nearest)
@@ -203,6 +224,40 @@ TEST(SweepValues, LinearValuesFollowTheFormulaWithTheLastEndSet)
     EXPECT_NE(0.3 + ((0.9 - 0.3) * 6.0) / 6.0, 0.9);
     EXPECT_EQ(linearValue(0.3, 0.9, 7, 6), 0.9);
     EXPECT_EQ(linearValue(-0.3, 0.1, 3001, 3000), 0.1);
+}
+
+// Near the largest doubles the span, or its product with k, overflows; the
+// values stay finite, in order and between the ends.
+TEST(SweepValues, LinearValuesWithFiniteEndsAreFiniteAndBetweenThem)
+{
+    constexpr double kMax = std::numeric_limits<double>::max();
+    struct Case {
+        const char* text;
+        std::vector<double> values;  // empty: checked for order only
+    };
+    const Case cases[] = {
+        {"0:1.7e308:4", {0, 1.7e308 / 3, 1.7e308 / 3 * 2, 1.7e308}},
+        {"1.7e308:0:3", {1.7e308, 0.85e308, 0}},
+        {"-1.7976931348623157e308:1.7976931348623157e308:3", {-kMax, 0, kMax}},
+        {"1.7976931348623157e308:-1.7976931348623157e308:1001", {}},
+        {"-1e308:1.7976931348623157e308:100", {}},
+        {"1.7e308:1.7976931348623157e308:2000", {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> v = valuesOf(c.text);
+        if (!c.values.empty()) {
+            EXPECT_EQ(v, c.values) << c.text;
+        }
+        const bool up = v.back() > v.front();
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            ASSERT_TRUE(std::isfinite(v[k])) << c.text << ", value " << k;
+            ASSERT_LE(std::min(v.front(), v.back()), v[k]) << c.text << ", value " << k;
+            ASSERT_LE(v[k], std::max(v.front(), v.back())) << c.text << ", value " << k;
+            if (k > 0) {
+                ASSERT_TRUE(up ? v[k - 1] <= v[k] : v[k - 1] >= v[k]) << c.text << ", value " << k;
+            }
+        }
+    }
 }
 
 TEST(SweepValues, LongRangesAreWorkedOutValueByValue)

@@ -2,6 +2,7 @@
 // What the companions' outputs need of the file system and of signals, one
 // function each; the POSIX and the Windows file implement them. Paths are
 // UTF-8; errors are errno values.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -61,6 +62,27 @@ int createTemporary(const std::string& folder, const std::string& target, unsign
 // its place.
 int settleTemporary(Temporary& t, const std::string& target);
 
+// The length of a temporary's own name: pexmoor-XXXXXX.tmp.
+inline constexpr std::size_t kTemporaryNameLength = 18;
+
+// 0 when a file may be renamed over `target` in `folder` (in a sticky
+// folder, only its owner, the folder's or the superuser may); EPERM otherwise.
+int replaceAccess(const std::string& folder, const FileFacts& target);
+
+// 0 when the name of the resolved path `resolved` and the temporaries
+// beside it fit the folder's file system; ENAMETOOLONG otherwise.
+int nameFits(const std::string& folder, const std::string& resolved);
+
+// Keeps the file at `target` under a temporary name beside it, `kept`,
+// until every output is in place; ENOENT when there is none.
+int keepPrevious(const std::string& target, std::string& kept);
+
+// Puts the kept file back in its place (undoing the output written there).
+void restorePrevious(const std::string& kept, const std::string& target);
+
+// Removes a file (a kept one no longer needed, a new output undone).
+void removeFile(const std::string& path);
+
 // Puts the settled temporary in the place of `target`.
 int replaceTarget(Temporary& t, const std::string& target);
 
@@ -84,6 +106,12 @@ void keepOwner(int fd, const FileFacts& replaced);
 // that naming and renaming finish.
 void holdSignals();
 void releaseSignals();
+
+// Whether standard output is a regular file, and then its offset now.
+bool standardOutputIsRegular(std::int64_t& offset);
+
+// Cuts the regular file of standard output back to `size` bytes; 0 or the error.
+int truncateStandardOutput(std::int64_t size);
 
 // For tests: temporaries named from the start, as on a file system without
 // unnamed files (as they always are on Windows).

@@ -1,5 +1,6 @@
 #include "companion/outputs.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "companion/output_platform.h"
@@ -23,6 +24,7 @@ struct Output {
     bool direct = false;   // not a regular file, or a standard stream's: written in place
     int stream = -1;       // 1 or 2 when it is standard output's or error's file
     platform::Temporary file;
+    std::string kept;  // the file it replaced, under a temporary name until every output is in place
     std::string buffer;
     int error = 0;
 };
@@ -143,6 +145,14 @@ int Outputs::check(std::string& message)
             message = o.path + ": cannot be written (" + folderGiven(o.path) + ": " + reason(error) + ")";
             return kFailed;
         }
+        if (const int error = platform::replaceAccess(folder, o.facts)) {
+            message = o.path + ": may not be replaced (" + reason(error) + "): it is left as it was";
+            return kFailed;
+        }
+        if (const int error = platform::nameFits(folder, o.resolved)) {
+            message = o.path + ": cannot be written (" + reason(error) + ")";
+            return kFailed;
+        }
     }
     state_->checked = true;
     return kSuccess;
@@ -219,11 +229,30 @@ bool Outputs::commit(std::string& message)
             break;
         }
     }
+    // Each file replaced is kept under a temporary name until every output
+    // is in place, so that a failure puts back what was there before.
+    std::vector<Output*> placed;
     for (Output& o : outputs) {
         if (!done || o.direct) continue;
-        if (const int error = platform::replaceTarget(o.file, o.resolved)) {
-            done = fail(o, error);
+        const int kept = platform::keepPrevious(o.resolved, o.kept);
+        if (kept != 0 && kept != ENOENT) {
+            done = fail(o, kept);
+            break;
         }
+        if (const int error = platform::replaceTarget(o.file, o.resolved)) {
+            if (!o.kept.empty()) platform::restorePrevious(o.kept, o.resolved);
+            o.kept.clear();
+            done = fail(o, error);
+            break;
+        }
+        placed.push_back(&o);
+    }
+    for (auto p = placed.rbegin(); p != placed.rend(); ++p) {
+        Output& o = **p;
+        if (done && !o.kept.empty()) platform::removeFile(o.kept);
+        if (!done && !o.kept.empty()) platform::restorePrevious(o.kept, o.resolved);
+        if (!done && o.kept.empty()) platform::removeFile(o.resolved);
+        o.kept.clear();
     }
     platform::releaseSignals();
     if (done) state_->opened = false;

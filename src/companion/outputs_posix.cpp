@@ -3,6 +3,7 @@
 // and on file systems without unnamed files, it has a temporary name that a
 // signal handler removes before the program ends.
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -85,7 +86,9 @@ void forget(const std::string& name)
     }
 }
 
-// target.partial-XXXXXX with six letters or digits that no other file has.
+// pexmoor-XXXXXX.tmp beside `target`, with six letters or digits that no
+// other file has: a short name of fixed length, which fits wherever the
+// target's own name fits.
 std::string freshName(const std::string& target)
 {
     static unsigned long long counter = 0;
@@ -94,12 +97,13 @@ std::string freshName(const std::string& target)
     unsigned long long mix = static_cast<unsigned long long>(now.tv_nsec) * 6364136223846793005ULL +
                              static_cast<unsigned long long>(getpid()) * 1442695040888963407ULL + ++counter;
     constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string name = target + ".partial-";
+    const std::string folder = folderOf(target);
+    std::string name = (folder == "/" ? "" : folder) + "/pexmoor-";
     for (int i = 0; i < 6; ++i) {
         name += kLetters[mix % 62];
         mix = mix / 62 + (mix << 7);
     }
-    return name;
+    return name + ".tmp";
 }
 
 }  // namespace
@@ -171,7 +175,7 @@ unsigned newFileMode()
     return 0666 & ~mask;
 }
 
-int createTemporary(const std::string& folder, const std::string& target, unsigned mode, Temporary& t)
+int createTemporary(const std::string& folder, const std::string&, unsigned mode, Temporary& t)
 {
     t = Temporary{};
 #ifdef O_TMPFILE
@@ -188,8 +192,8 @@ int createTemporary(const std::string& folder, const std::string& target, unsign
     // Named and remembered with the signals held, so that no signal finds a
     // file that the handler does not know of.
     holdSignals();
-    std::string name = target + ".partial-XXXXXX";
-    t.fd = mkostemp(name.data(), O_CLOEXEC);
+    std::string name = (folder == "/" ? "" : folder) + "/pexmoor-XXXXXX.tmp";
+    t.fd = mkostemps(name.data(), 4, O_CLOEXEC);
     int error = t.fd < 0 ? errno : 0;
     if (error == 0 && !remember(name)) {
         unlink(name.c_str());
@@ -310,6 +314,68 @@ void releaseSignals()
     if (--gHoldDepth > 0) return;
     sigprocmask(SIG_SETMASK, &gHeldFrom, nullptr);
 }
+
+int replaceAccess(const std::string& folder, const FileFacts& target)
+{
+    // In a sticky folder (/tmp) only the owner of a file, of the folder, or
+    // the superuser may rename over it.
+    struct stat st {};
+    if (!target.exists || stat(folder.c_str(), &st) != 0 || (st.st_mode & S_ISVTX) == 0) return 0;
+    const uid_t me = geteuid();
+    return me == 0 || me == target.owner || me == st.st_uid ? 0 : EPERM;
+}
+
+int nameFits(const std::string& folder, const std::string& resolved)
+{
+    const std::size_t slash = resolved.rfind('/');
+    const std::size_t nameLength = slash == std::string::npos ? resolved.size() : resolved.size() - slash - 1;
+    const long most = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (most > 0 && nameLength > static_cast<std::size_t>(most)) return ENAMETOOLONG;
+    if (resolved.size() >= PATH_MAX || folder.size() + kTemporaryNameLength + 1 >= PATH_MAX) return ENAMETOOLONG;
+    return 0;
+}
+
+int keepPrevious(const std::string& target, std::string& kept)
+{
+    kept.clear();
+    struct stat st {};
+    if (lstat(target.c_str(), &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;  // a folder put there since: no file replaces it
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = freshName(target);
+        // A second name keeps the target in place until it is replaced;
+        // where links are not allowed, the file itself moves aside.
+        bool done = link(target.c_str(), name.c_str()) == 0;
+        if (!done && (errno == EPERM || errno == EMLINK || errno == ENOTSUP))
+            done = rename(target.c_str(), name.c_str()) == 0;
+        if (done) {
+            kept = name;
+            return 0;
+        }
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+}
+
+void restorePrevious(const std::string& kept, const std::string& target)
+{
+    rename(kept.c_str(), target.c_str());
+    unlink(kept.c_str());  // still there when both names were links to one file
+}
+
+void removeFile(const std::string& path) { unlink(path.c_str()); }
+
+bool standardOutputIsRegular(std::int64_t& offset)
+{
+    struct stat st {};
+    if (fstat(1, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const off_t at = lseek(1, 0, SEEK_CUR);
+    if (at < 0) return false;
+    offset = at;
+    return true;
+}
+
+int truncateStandardOutput(std::int64_t size) { return ftruncate(1, static_cast<off_t>(size)) == 0 ? 0 : errno; }
 
 void forceNamedTemporaries(bool named) { gForceNamed.store(named); }
 

@@ -67,7 +67,8 @@ std::string existingPath(const std::string& path)
     return resolved;
 }
 
-// target.partial-XXXXXX with six letters or digits that no other file has.
+// pexmoor-XXXXXX.tmp beside `target`, with six letters or digits that no
+// other file has: a short name of fixed length.
 std::string freshName(const std::string& target)
 {
     static unsigned long long counter = 0;
@@ -77,12 +78,12 @@ std::string freshName(const std::string& target)
                              static_cast<unsigned long long>(GetCurrentProcessId()) * 1442695040888963407ULL +
                              ++counter;
     constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string name = target + ".partial-";
+    std::string name = folderOf(target) + "/pexmoor-";
     for (int i = 0; i < 6; ++i) {
         name += kLetters[mix % 62];
         mix = mix / 62 + (mix << 7);
     }
-    return name;
+    return name + ".tmp";
 }
 
 bool markForDeletion(HANDLE h, bool deleted)
@@ -328,6 +329,41 @@ void releaseSignals()
 }
 
 // Every temporary has a name on Windows.
+int replaceAccess(const std::string&, const FileFacts&) { return 0; }
+
+int nameFits(const std::string&, const std::string&) { return 0; }
+
+int keepPrevious(const std::string& target, std::string& kept)
+{
+    kept.clear();
+    const DWORD attributes = GetFileAttributesW(widePath(target).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return lastErrno();
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = freshName(target);
+        if (MoveFileExW(widePath(target).c_str(), widePath(name).c_str(), 0)) {
+            kept = name;
+            return 0;
+        }
+        const int error = lastErrno();
+        if (error != EEXIST) return error;
+    }
+    return EEXIST;
+}
+
+void restorePrevious(const std::string& kept, const std::string& target)
+{
+    MoveFileExW(widePath(kept).c_str(), widePath(target).c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+void removeFile(const std::string& path) { DeleteFileW(widePath(path).c_str()); }
+
+// Standard output is written through the C library here, as to a pipe: a
+// table cut short is not cut back.
+bool standardOutputIsRegular(std::int64_t&) { return false; }
+
+int truncateStandardOutput(std::int64_t) { return 0; }
+
 void forceNamedTemporaries(bool) {}
 
 }  // namespace pexmoor::companion::platform

@@ -9,8 +9,8 @@
 
 namespace pexmoor::companion {
 
-// Text made safe for HTML, as for XML: markup characters escaped, control
-// bytes and malformed UTF-8 replaced by '?'.
+// Text made safe for HTML, as for XML (xmlText): markup characters escaped,
+// control bytes and malformed UTF-8 replaced.
 std::string htmlText(const std::string& text);
 
 // The time a report is written, "2026-12-13 05:48 UTC": SOURCE_DATE_EPOCH

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -61,6 +62,8 @@ double textWidth(const std::string& text, double size) { return 0.6 * size * sta
 void peakMark(Svg& svg, double x, double y, const char* colour, const std::string& text, const Label& panel,
               std::vector<Label>& placed)
 {
+    // A place that is not a finite number on the page marks nothing.
+    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) >= 1e6 || std::fabs(y) >= 1e6) return;
     svg.add("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4.5\" fill=\"white\" stroke=\"%s\" stroke-width=\"1.8\"/>\n", x, y,
             colour);
     constexpr double kSize = 12.0;

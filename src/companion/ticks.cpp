@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "numeric/decimal.h"
 
@@ -12,6 +13,7 @@ namespace pexmoor::companion {
 namespace {
 
 constexpr const char* kMinus = "\u2212";
+constexpr int kSmallestStepExponent = -300;
 
 // Floor division for the power of ten shared by the labels.
 int floorDiv3(int e) { return e >= 0 ? e / 3 * 3 : -((-e + 2) / 3 * 3); }
@@ -78,11 +80,18 @@ Axis chooseTicks(double lo, double hi, int wanted, bool extend)
 
     // Halves keep the spans of the largest doubles finite.
     const double raw = (hi / wanted) - (lo / wanted);
-    int k = static_cast<int>(std::floor(std::log10(raw)));
+    // Steps of 10^-300 at least: below it the quotient loses its digits and
+    // the subnormal steps theirs, and tick indices would be far off. Values
+    // that small are drawn at 0, on an axis of that step.
+    int k = kSmallestStepExponent;
     int m = 1;
-    for (int candidate : {1, 2, 5, 10}) {
-        m = candidate;
-        if (decimalToDouble(candidate, k) >= raw * (1 - 1e-9)) break;
+    const bool clamped = !(raw >= decimalToDouble(1, kSmallestStepExponent));
+    if (!clamped) {
+        k = static_cast<int>(std::floor(std::log10(raw)));
+        for (int candidate : {1, 2, 5, 10}) {
+            m = candidate;
+            if (decimalToDouble(candidate, k) >= raw * (1 - 1e-9)) break;
+        }
     }
     if (m == 10) m = 1, ++k;
     const double step = decimalToDouble(m, k);
@@ -93,14 +102,32 @@ Axis chooseTicks(double lo, double hi, int wanted, bool extend)
         if (std::fabs(q - nearest) <= 1e-9 * std::max(1.0, std::fabs(q))) return nearest;
         return up ? std::ceil(q) : std::floor(q);
     };
-    const double first = index(lo / step, !extend);
-    const double last = index(hi / step, extend);
+    double first = index(lo / step, !extend);
+    double last = index(hi / step, extend);
+    if (!extend && clamped) {
+        // A step of 10^-300 far above the span: a tick within rounding of
+        // an end would be far outside it.
+        first = std::ceil(lo / step);
+        last = std::floor(hi / step);
+    }
+    if (extend && !(last > first)) {
+        // Values within a step of 10^-300 around a tick: the ticks beside it.
+        if (lo < 0.0) first -= 1.0;
+        if (!(lo < 0.0) || hi > 0.0) last += 1.0;
+    }
+
+    // The ticks n * 10^k; at most 64, their multiples of m whole numbers
+    // that an int64 holds.
+    std::vector<std::int64_t> multiples;
+    if (std::fabs(first) < 1e15 && std::fabs(last) < 1e15) {
+        for (double i = first; i <= last && multiples.size() < 64; i += 1.0)
+            multiples.push_back(static_cast<std::int64_t>(i) * m);
+    }
 
     Axis axis;
     axis.lo = lo;
     axis.hi = hi;
-    for (double i = first; i <= last && axis.ticks.size() < 64; i += 1.0) {
-        const std::int64_t n = static_cast<std::int64_t>(i) * m;
+    for (std::int64_t n : multiples) {
         const double value = decimalToDouble(n, k);
         if (!std::isfinite(value)) continue;  // beyond the largest double: the axis ends at the values
         axis.ticks.push_back(value);
@@ -112,14 +139,10 @@ Axis chooseTicks(double lo, double hi, int wanted, bool extend)
 
     // The decimal exponent of the largest tick, from its digits.
     std::int64_t largest = 0;
-    for (double i = first; i <= last; i += 1.0) {
-        const std::int64_t n = static_cast<std::int64_t>(i) * m;
-        largest = std::max(largest, n < 0 ? -n : n);
-    }
+    for (std::int64_t n : multiples) largest = std::max(largest, n < 0 ? -n : n);
     const int largestExponent = k + static_cast<int>(std::to_string(largest).size()) - 1;
     axis.scale = (k >= -3 && largestExponent < 5) ? 0 : floorDiv3(largestExponent);
-    for (double i = first; axis.labels.size() < axis.ticks.size(); i += 1.0) {
-        const std::int64_t n = static_cast<std::int64_t>(i) * m;
+    for (std::int64_t n : multiples) {
         if (!std::isfinite(decimalToDouble(n, k))) continue;
         axis.labels.push_back(label(n, k, axis.scale));
     }

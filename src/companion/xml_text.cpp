@@ -2,6 +2,47 @@
 
 namespace pexmoor::companion {
 
+namespace {
+
+constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+bool continuation(unsigned char b, unsigned char low = 0x80, unsigned char high = 0xBF)
+{
+    return b >= low && b <= high;
+}
+
+// The length of the well-formed sequence that starts at text[i], or 0; in
+// `taken` the bytes of its maximal subpart that were still well formed (at
+// least 1), which the Unicode standard replaces by one U+FFFD.
+std::size_t sequence(const std::string& text, std::size_t i, std::size_t& taken)
+{
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0) low = 0xA0;   // overlong
+        if (c == 0xED) high = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0) low = 0x90;   // overlong
+        if (c == 0xF4) high = 0x8F;  // beyond U+10FFFF
+    }
+    taken = 1;
+    if (length == 0) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if (i + k >= text.size()) return 0;
+        const unsigned char b = static_cast<unsigned char>(text[i + k]);
+        if (!(k == 1 ? continuation(b, low, high) : continuation(b))) return 0;
+        ++taken;
+    }
+    return length;
+}
+
+}  // namespace
+
 std::string xmlText(const std::string& text)
 {
     std::string out;
@@ -23,25 +64,17 @@ std::string xmlText(const std::string& text)
             ++i;
             continue;
         }
-        // A well-formed sequence of two to four bytes passes; anything else is one '?'.
-        const std::size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-        bool good = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; good && k < length; ++k)
-            good = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        if (good && length == 3) {
-            const unsigned char d = static_cast<unsigned char>(text[i + 1]);
-            good = !(c == 0xE0 && d < 0xA0) && !(c == 0xED && d >= 0xA0);  // overlong, surrogate
-        }
-        if (good && length == 4) {
-            const unsigned char d = static_cast<unsigned char>(text[i + 1]);
-            good = !(c == 0xF0 && d < 0x90) && !(c == 0xF4 && d >= 0x90);
-        }
-        if (good) {
+        std::size_t taken = 1;
+        const std::size_t length = sequence(text, i, taken);
+        // U+FFFE and U+FFFF are no characters of XML.
+        const bool nonCharacter = length == 3 && c == 0xEF && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+                                  static_cast<unsigned char>(text[i + 2]) >= 0xBE;
+        if (length > 0 && !nonCharacter) {
             out.append(text, i, length);
             i += length;
         } else {
-            out += '?';
-            ++i;
+            out += kReplacement;
+            i += length > 0 ? length : taken;
         }
     }
     return out;

@@ -382,7 +382,7 @@ void Design::finish(unsigned threads)
     }
     if (stillVaried_.size() != 1 || rows_.size() < 2 || !strictlyMonotone(study_->values[stillVaried_[0]])) return;
     holds_.defined = true;
-    logAxis_ = study_->values[stillVaried_[0]].kind() == study::Values::Kind::Geometric;
+    logAxis_ = study_->values[stillVaried_[0]].logarithmic();
     findStretches(threads);
     refineBest(threads);
 }
@@ -394,27 +394,22 @@ void Design::findStretches(unsigned threads)
     std::iota(order.begin(), order.end(), 0);
     if (rows_.front().x > rows_.back().x) std::reverse(order.begin(), order.end());
 
-    // A predicate's stretches: runs of rows where it holds, each end moved
-    // out to the last value found to hold between the grid values that
-    // straddle it.
-    auto stretches = [&](auto holdsAt, bool keepEnds) {
-        std::vector<Stretch> found;
+    // A limit's stretches: runs of rows where it holds, each end moved out
+    // to the last value found to hold between the grid values that straddle
+    // it.
+    for (const Limit& l : question_.limits) {
+        auto holdsAt = [&](const Judged& row) { return holdsLimit(row, l); };
         auto crossing = [&](std::uint64_t inside, std::uint64_t outside) {
             double in = rows_[inside].x, out = rows_[outside].x;
             for (int step = 0; step < kMostSteps; ++step) {
                 if (!(std::fabs(out - in) > kRelativeWidth * std::fabs(in))) break;
                 const double mid = midpoint(in, out);
                 if (mid == in || mid == out) break;
-                const Judged row = evaluate(mid, rows_[inside].number, threads);
-                if (holdsAt(row)) {
-                    in = mid;
-                    if (keepEnds) crossingRows_.push_back(row);
-                } else {
-                    out = mid;
-                }
+                (holdsAt(evaluate(mid, rows_[inside].number, threads)) ? in : out) = mid;
             }
             return in;
         };
+        std::vector<Stretch>& found = holds_.limit[l.quantity];
         const std::size_t n = order.size();
         double from = 0.0;
         for (std::size_t k = 0; k < n; ++k) {
@@ -426,52 +421,45 @@ void Design::findStretches(unsigned threads)
                 found.push_back({from, to});
             }
         }
-        return found;
-    };
-    for (const Limit& l : question_.limits) {
-        holds_.limit[l.quantity] = stretches([&](const Judged& row) { return holdsLimit(row, l); }, false);
     }
-    holds_.all = stretches([](const Judged& row) { return row.meets; }, true);
+    // Every limit holds where all their stretches overlap.
+    bool first = true;
+    for (const Limit& l : question_.limits) {
+        const std::vector<Stretch>& next = holds_.limit[l.quantity];
+        if (first) {
+            holds_.all = next;
+            first = false;
+            continue;
+        }
+        std::vector<Stretch> both;
+        for (const Stretch& a : holds_.all) {
+            for (const Stretch& b : next) {
+                const double from = std::max(a.from, b.from), to = std::min(a.to, b.to);
+                if (from <= to) both.push_back({from, to});
+            }
+        }
+        holds_.all = both;
+    }
 }
 
 void Design::refineBest(unsigned threads)
 {
-    if (!best_.found) return;
     const Quantity q = question_.best;
-    const std::uint64_t i = best_.gridIndex;
-    Best best = best_;
-    auto consider = [&](const Judged& row) {
-        if (row.meets && row.magnitude[q] < best.row.magnitude[q]) {
-            best.row = row;
-            best.refined = true;
-        }
-    };
-    // At a limit: the points found at the ends of the stretch where every
-    // limit holds, beside the best grid value.
-    const double x = rows_[i].x;
-    double lo = x, hi = x;
-    if (i > 0) lo = std::min(lo, rows_[i - 1].x), hi = std::max(hi, rows_[i - 1].x);
-    if (i + 1 < rows_.size()) lo = std::min(lo, rows_[i + 1].x), hi = std::max(hi, rows_[i + 1].x);
-    for (const Judged& row : crossingRows_) {
-        if (row.x >= lo && row.x <= hi) consider(row);
-    }
-    // Inside: a golden-section search between the neighbours, kept within
-    // the stretch where every limit holds.
-    for (const Stretch& s : holds_.all) {
-        if (s.from <= x && x <= s.to) lo = std::max(lo, s.from), hi = std::min(hi, s.to);
-    }
-    if (lo < hi) {
+    if (q == kQuantityCount) return;
+    // Golden-section search for the smallest magnitude between lo and hi,
+    // each point a computed case.
+    auto search = [&](double lo, double hi, std::uint64_t nearRow) {
+        if (!(lo < hi)) return;
         const Real invPhi = 0.6180339887498949;
         auto valueAt = [&](double at) {
-            const Judged row = evaluate(at, rows_[i].number, threads);
-            consider(row);
+            const Judged row = evaluate(at, nearRow, threads);
             return row.meets ? row.magnitude[q] : std::numeric_limits<double>::infinity();
         };
         Real a = lo, b = hi;
         Real c = b - (b - a) * invPhi, d = a + (b - a) * invPhi;
         double fc = valueAt(c.value), fd = valueAt(d.value);
         for (int step = 0; step < kMostSteps; ++step) {
-            if (!((b - a).value > kRelativeWidth * std::fabs(x))) break;
+            if (!((b - a).value > kRelativeWidth * std::max(std::fabs(lo), std::fabs(hi)))) break;
             if (fc <= fd) {
                 b = d, d = c, fd = fc;
                 c = b - (b - a) * invPhi;
@@ -482,8 +470,44 @@ void Design::refineBest(unsigned threads)
                 fd = valueAt(d.value);
             }
         }
+    };
+    auto within = [&](double v, double& lo, double& hi) {
+        for (const Stretch& s : holds_.all) {
+            if (s.from <= v && v <= s.to) {
+                lo = std::max(lo, s.from), hi = std::min(hi, s.to);
+                return true;
+            }
+        }
+        return false;
+    };
+    if (best_.found) {
+        // Between the best grid value's neighbours, within the stretch where
+        // every limit holds.
+        const std::uint64_t i = best_.gridIndex;
+        double lo = rows_[i].x, hi = rows_[i].x;
+        if (i > 0) lo = std::min(lo, rows_[i - 1].x), hi = std::max(hi, rows_[i - 1].x);
+        if (i + 1 < rows_.size()) lo = std::min(lo, rows_[i + 1].x), hi = std::max(hi, rows_[i + 1].x);
+        if (question_.limits.empty() || within(rows_[i].x, lo, hi)) search(lo, hi, rows_[i].number);
+    } else {
+        // No grid value meets every limit, yet the limits' stretches overlap
+        // between grid values: search each overlap.
+        for (const Stretch& s : holds_.all) {
+            std::uint64_t near = 0;
+            while (near + 1 < rows_.size() && std::fabs(rows_[near + 1].x - s.from) < std::fabs(rows_[near].x - s.from))
+                ++near;
+            search(s.from, s.to, rows_[near].number);
+        }
     }
-    best_ = best;
+    // The best of every computed point that meets every limit: the crossings
+    // (the best may lie at a limit) and the search's points.
+    for (const Judged& row : refined_) {
+        if (!row.meets) continue;
+        if (!best_.found || row.magnitude[q] < best_.row.magnitude[q]) {
+            best_.found = true;
+            best_.refined = true;
+            best_.row = row;
+        }
+    }
 }
 
 std::string envelopeHeader(const Design& design)

@@ -118,7 +118,6 @@ private:
     Holds holds_;
     Best best_;
     std::vector<Judged> refined_;
-    std::vector<Judged> crossingRows_;  // the points found at the ends of the stretches where every limit holds
     std::uint64_t refinedCases_ = 0;
 };
 

@@ -103,6 +103,7 @@ std::string readWritten(const char* option, const std::string& text, study::Suff
 bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::string& message)
 {
     bool folderGiven = false, titleGiven = false, optionsEnd = false, durGiven = false, ampGiven = false;
+    bool pictureGiven = false, csvGiven = false, untilGiven = false, namesGiven = false, reportGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         // An option with its value, as "--csv FILE", "--csv=FILE" or "-oFILE".
@@ -125,6 +126,12 @@ bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::
             into = std::string(given);
             return true;
         };
+        // An option given twice is refused: neither value would be sure to win.
+        auto once = [&](bool& given) {
+            const std::string_view name = arg[1] == '-' ? arg.substr(0, arg.find('=')) : arg.substr(0, 2);
+            if (given) message = std::string(name) + " given twice";
+            given = true;
+        };
         if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
             if (folderGiven) {
                 message = "more than one folder given: " + options.folder + " and " + std::string(arg);
@@ -138,20 +145,25 @@ bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::
             options.help = true;
         } else if (takes("-o", "--output", options.picture)) {
             if (options.picture.empty()) message = "the picture's file name is empty";
+            once(pictureGiven);
         } else if (takes("", "--csv", options.csv)) {
             if (options.csv.empty()) message = "the CSV file name is empty";
+            once(csvGiven);
         } else if (takes("", "--title", options.title)) {
-            titleGiven = true;
+            once(titleGiven);
         } else if (std::string text; takes("", "--until", text)) {
-            if (!readUntil(text, options.until)) {
+            once(untilGiven);
+            if (message.empty() && !readUntil(text, options.until)) {
                 message = "--until needs a time above 0 in seconds, or in ms as 50ms, not '" + text + "'";
             }
         } else if (std::string text; takes("", "--names", text)) {
-            if (!readNames(text, options.mass1, options.mass2)) {
+            once(namesGiven);
+            if (message.empty() && !readNames(text, options.mass1, options.mass2)) {
                 message = "--names needs two names separated by a comma, as chassis,box, not '" + text + "'";
             }
         } else if (takes("", "--report", options.report)) {
-            if (options.report.empty()) message = "the report's file name is empty";
+            once(reportGiven);
+            if (message.empty() && options.report.empty()) message = "the report's file name is empty";
         } else if (std::string text; takes("", "--zeta", text)) {
             message = readWritten("--zeta", text, study::Suffix::None, options.zeta, options.zetaGiven);
         } else if (std::string text; takes("", "--dur", text)) {

@@ -63,13 +63,14 @@ bool onPage(std::initializer_list<double> coordinates)
 struct Frame {
     PanelBox box;
     Axis time, value;
-    double x(double t) const
+    double x(double t) const { return box.left + fraction(t, time.lo, time.hi) * (box.right - box.left); }
+    double y(double v) const { return box.top + fraction(v, value.hi, value.lo) * (box.bottom - box.top); }
+    // Where v lies from a to b: in halves only where b - a overflows, since
+    // halves of subnormals lose digits.
+    static double fraction(double v, double a, double b)
     {
-        return box.left + (t * 0.5 - time.lo * 0.5) / (time.hi * 0.5 - time.lo * 0.5) * (box.right - box.left);
-    }
-    double y(double v) const
-    {
-        return box.top + (value.hi * 0.5 - v * 0.5) / (value.hi * 0.5 - value.lo * 0.5) * (box.bottom - box.top);
+        if (std::isfinite(b - a)) return (v - a) / (b - a);
+        return (v * 0.5 - a * 0.5) / (b * 0.5 - a * 0.5);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -18,10 +19,14 @@ namespace pexmoor::study {
 // result is not ready, waiting(delivered) is called on the calling thread,
 // at least every `tick`. A deliver that returns false stops the work: no
 // item is started after it, and runInOrder returns false once the threads
-// have ended.
+// have ended. A thread that cannot be created (no memory, a limit on
+// threads) is done without: the work runs on those that were, or on the
+// calling thread alone, with the same results; `started`, when given, is
+// set to the number of threads that ran the work (0: the calling thread).
 template <class Result, class Compute, class Deliver, class Waiting>
 bool runInOrder(std::uint64_t count, unsigned threads, std::size_t window, Compute compute, Deliver deliver,
-                Waiting waiting, std::chrono::milliseconds tick = std::chrono::milliseconds(250))
+                Waiting waiting, std::chrono::milliseconds tick = std::chrono::milliseconds(250),
+                unsigned* started = nullptr)
 {
     struct Slot {
         Result result{};
@@ -53,9 +58,27 @@ bool runInOrder(std::uint64_t count, unsigned threads, std::size_t window, Compu
         }
     };
     std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+    try {
+        pool.reserve(threads);
+        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+    } catch (const std::exception&) {
+        // std::system_error from a thread, or std::bad_alloc: go on with the threads there are.
+    }
+    if (started != nullptr) *started = static_cast<unsigned>(pool.size());
 
     bool ok = true;
+    if (pool.empty()) {
+        // The calling thread alone: each item computed, then handed on.
+        auto last = std::chrono::steady_clock::now() - tick;
+        for (; delivered < count; ++delivered) {
+            if (std::chrono::steady_clock::now() - last >= tick) {
+                waiting(delivered);
+                last = std::chrono::steady_clock::now();
+            }
+            if (!deliver(compute(delivered))) return false;
+        }
+        return true;
+    }
     while (delivered < count) {
         std::unique_lock<std::mutex> lock(mutex);
         Slot& slot = slots[delivered % window];

@@ -1,6 +1,8 @@
 #include "study/spacing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "numeric/real.h"
 
@@ -122,7 +124,18 @@ double exponential(Wide y)
     Wide d = r * series;  // e^(r / 1024) - 1
     for (int i = 0; i < 10; ++i) d = d * (d + wide(2.0));
     const Wide power = d + wide(1.0);
-    return std::ldexp(power.hi.value, static_cast<int>(j.value));
+    const int scale = static_cast<int>(j.value);
+    double result = std::ldexp(power.hi.value, scale);
+    // Among the subnormals the result keeps fewer bits than power.hi, which
+    // may lie exactly halfway between two of them: then its low part says
+    // which is nearer, so that the double-double value is rounded once.
+    if (result < std::numeric_limits<double>::min() && power.lo.value != 0.0) {
+        const double half = std::ldexp(0.5, -1074 - scale);  // half their spacing, at the scale of power
+        const double off = power.hi.value - std::ldexp(result, -scale);
+        if (off == half && power.lo.value > 0.0) result = std::nextafter(result, 1.0);
+        if (off == -half && power.lo.value < 0.0) result = std::nextafter(result, 0.0);
+    }
+    return result;
 }
 
 }  // namespace
@@ -131,8 +144,16 @@ double linearValue(double from, double to, std::uint64_t count, std::uint64_t k)
 {
     if (k == 0 || count < 2) return from;
     if (k + 1 >= count) return to;
-    const Real value = Real(from) + ((Real(to) - from) * static_cast<double>(k)) / static_cast<double>(count - 1);
-    return value.value;
+    const double steps = static_cast<double>(count - 1);
+    Real value = Real(from) + ((Real(to) - from) * static_cast<double>(k)) / steps;
+    if (!std::isfinite(value.value)) {
+        // The span or its product overflowed: the same operations on the
+        // halves of the ends, exact scalings at these sizes, then doubled.
+        const Real half = Real(from) * 0.5;
+        value = (half + ((Real(to) * 0.5 - half) * static_cast<double>(k)) / steps) * 2.0;
+    }
+    // Rounding may step past an end by an ulp; the values stay between them.
+    return std::clamp(value.value, std::min(from, to), std::max(from, to));
 }
 
 double geometricValue(double from, double to, std::uint64_t count, std::uint64_t k)

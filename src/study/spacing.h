@@ -9,7 +9,8 @@ namespace pexmoor::study {
 
 // Value k of `count` evenly spaced values from `from` to `to`:
 // from + (to - from) * k / (count - 1), the first exactly `from` and the
-// last exactly `to`. Needs a finite to - from.
+// last exactly `to`. Finite and between the ends for any finite ends, even
+// where to - from or its product with k overflows.
 double linearValue(double from, double to, std::uint64_t count, std::uint64_t k);
 
 // Value k of `count` geometrically spaced values from `from` to `to`, both

@@ -1,5 +1,6 @@
 #include "study/values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -50,6 +51,19 @@ bool parseCount(std::string_view text, std::uint64_t& count)
     return true;
 }
 
+// The power of ten of the first digit other than 0 of mantissa × 10^exponent
+// (0 when all its digits are 0).
+long leadingExponent(std::string_view mantissa, long exponent)
+{
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    for (std::size_t i = 0; i < mantissa.size(); ++i) {
+        if (mantissa[i] == '.' || mantissa[i] == '0') continue;
+        const long place = i < point ? static_cast<long>(point - i - 1) : -static_cast<long>(i - point);
+        return place + exponent;
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool parseNumber(std::string_view text, Suffix allowed, Written& value, std::string& why)
@@ -95,7 +109,10 @@ bool parseNumber(std::string_view text, Suffix allowed, Written& value, std::str
     plain += 'e' + std::to_string(exponent);
     double read = 0.0;
     const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), read);
-    if (result.ec != std::errc() || result.ptr != plain.data() + plain.size()) {
+    if (result.ec == std::errc::result_out_of_range && leadingExponent(mantissa, exponent) < 0) {
+        // Below the smallest double: a zero of its sign, as the dialogue reads it.
+        read = negative ? -0.0 : 0.0;
+    } else if (result.ec != std::errc() || result.ptr != plain.data() + plain.size()) {
         why = "beyond the range of doubles";
         return false;
     }
@@ -107,12 +124,21 @@ bool parseNumber(std::string_view text, Suffix allowed, Written& value, std::str
 bool Values::parse(std::string_view text, Suffix allowed, std::string& why)
 {
     text_ = std::string(text);
-    list_.clear();
+    elements_.clear();
+    kept_.clear();
+    size_ = 0;
     anyInG_ = anyInMilliseconds_ = false;
     auto number = [&](std::string_view part, Written& into) {
         if (!parseNumber(part, allowed, into, why)) {
             std::string said(1, '\'');
             said.append(part).append("' is ").append(why);
+            // 1e5-2e5 was meant as a range, most likely.
+            for (std::size_t at = 1; at + 1 < part.size(); ++at) {
+                if (part[at] == '-' && isDigit(part[at - 1]) && isDigit(part[at + 1])) {
+                    said += "; a range is from:to:count";
+                    break;
+                }
+            }
             why = said;
             return false;
         }
@@ -120,33 +146,35 @@ bool Values::parse(std::string_view text, Suffix allowed, std::string& why)
         anyInMilliseconds_ = anyInMilliseconds_ || into.suffix == Suffix::Milliseconds;
         return true;
     };
-    if (text.find(':') == std::string_view::npos) {
-        kind_ = Kind::List;
-        for (std::string_view part : splitAt(text, ',')) {
-            Written w;
-            if (!number(part, w)) return false;
-            list_.push_back(w);
+    for (std::string_view part : splitAt(text, ',')) {
+        Element e;
+        e.first = size_;
+        if (part.find(':') == std::string_view::npos) {
+            if (!number(part, e.from)) return false;
+            e.to = e.from;
+        } else {
+            const std::vector<std::string_view> parts = splitAt(part, ':');
+            if (parts.size() < 3 || parts.size() > 4 || (parts.size() == 4 && parts[3] != "log")) {
+                why = "a range is from:to:count or from:to:count:log";
+                return false;
+            }
+            e.kind = parts.size() == 4 ? Kind::Geometric : Kind::Linear;
+            if (!number(parts[0], e.from) || !number(parts[1], e.to)) return false;
+            if (!parseCount(parts[2], e.count)) {
+                why = "the count '" + std::string(parts[2]) + "' is not a whole number";
+                return false;
+            }
+            if (e.count < 1) {
+                why = "the count must be 1 or more";
+                return false;
+            }
+            if (e.kind == Kind::Geometric && !(e.from.value > 0.0 && e.to.value > 0.0)) {
+                why = "the ends of a :log range must be above 0";
+                return false;
+            }
         }
-        return true;
-    }
-    const std::vector<std::string_view> parts = splitAt(text, ':');
-    if (parts.size() < 3 || parts.size() > 4 || (parts.size() == 4 && parts[3] != "log")) {
-        why = "a range is from:to:count or from:to:count:log";
-        return false;
-    }
-    kind_ = parts.size() == 4 ? Kind::Geometric : Kind::Linear;
-    if (!number(parts[0], from_) || !number(parts[1], to_)) return false;
-    if (!parseCount(parts[2], count_)) {
-        why = "the count '" + std::string(parts[2]) + "' is not a whole number";
-        return false;
-    }
-    if (count_ < 1) {
-        why = "the count must be 1 or more";
-        return false;
-    }
-    if (kind_ == Kind::Geometric && !(from_.value > 0.0 && to_.value > 0.0)) {
-        why = "the ends of a :log range must be above 0";
-        return false;
+        size_ += e.count;
+        elements_.push_back(e);
     }
     return true;
 }
@@ -159,34 +187,61 @@ bool Values::resolve(double gravity, std::string& why)
         w.suffix = Suffix::None;
         finite = finite && std::isfinite(w.value);
     };
-    for (Written& w : list_) convert(w);
-    if (kind_ != Kind::List) {
-        convert(from_);
-        convert(to_);
+    for (Element& e : elements_) {
+        convert(e.from);
+        convert(e.to);
     }
     if (!finite) {
         why = "a value in G is beyond the range of doubles";
         return false;
     }
-    if (kind_ == Kind::Linear && !std::isfinite(to_.value - from_.value)) {
-        why = "the range spans more than the doubles hold";
-        return false;
+    // Ends compared as converted: 1g:9.80665:1 is one value in metric units.
+    for (const Element& e : elements_) {
+        if (e.kind != Kind::One && e.count == 1 && e.from.value != e.to.value) {
+            why = "a range of one value needs equal ends";
+            return false;
+        }
     }
-    if (kind_ != Kind::List && count_ <= kKeptRange) {
-        list_.resize(count_);
-        for (std::uint64_t k = 0; k < count_; ++k) {
-            list_[k].value = kind_ == Kind::Linear ? linearValue(from_.value, to_.value, count_, k)
-                                                   : geometricValue(from_.value, to_.value, count_, k);
+    if (size_ <= kKeptRange) {
+        kept_.clear();
+        for (const Element& e : elements_) {
+            for (std::uint64_t k = 0; k < e.count; ++k) kept_.push_back(valueOf(e, k));
         }
     }
     return true;
 }
 
+double Values::valueOf(const Element& e, std::uint64_t k) const
+{
+    switch (e.kind) {
+    case Kind::One:
+        return e.from.value;
+    case Kind::Linear:
+        return linearValue(e.from.value, e.to.value, e.count, k);
+    case Kind::Geometric:
+        return geometricValue(e.from.value, e.to.value, e.count, k);
+    }
+    return e.from.value;
+}
+
 double Values::at(std::uint64_t k) const
 {
-    if (kind_ == Kind::List || count_ <= kKeptRange) return list_[k].value;
-    return kind_ == Kind::Linear ? linearValue(from_.value, to_.value, count_, k)
-                                 : geometricValue(from_.value, to_.value, count_, k);
+    if (!kept_.empty()) return kept_[k];
+    // The element that holds value k: the last whose first value is at most k.
+    const auto after = std::upper_bound(elements_.begin(), elements_.end(), k,
+                                        [](std::uint64_t index, const Element& e) { return index < e.first; });
+    const Element& e = *(after - 1);
+    return valueOf(e, k - e.first);
+}
+
+bool Values::logarithmic() const
+{
+    bool anyLog = false;
+    for (const Element& e : elements_) {
+        if (e.kind == Kind::Linear || !(e.from.value > 0.0)) return false;
+        anyLog = anyLog || e.kind == Kind::Geometric;
+    }
+    return anyLog;
 }
 
 }  // namespace pexmoor::study

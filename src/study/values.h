@@ -1,6 +1,7 @@
 #pragma once
-// The values an option of the sweep takes: one value, a list a,b,c, an
-// evenly spaced range from:to:count or a geometric one from:to:count:log.
+// The values an option of the sweep takes: a list a,b,c whose elements are
+// each one value, an evenly spaced range from:to:count or a geometric one
+// from:to:count:log, the values in the order written.
 // A value may carry its unit as a suffix: "ms" on a duration, "g" (or "G")
 // on an amplitude given in G.
 #include <cstdint>
@@ -31,34 +32,45 @@ bool parseNumber(std::string_view text, Suffix allowed, Written& value, std::str
 
 class Values {
 public:
-    enum class Kind { List, Linear, Geometric };
+    enum class Kind { One, Linear, Geometric };
 
     // False with a reason when `text` is none of the forms.
     bool parse(std::string_view text, Suffix allowed, std::string& why);
 
     // Values given in G become `gravity` times the value, one multiplication
     // (a factor of 1 keeps them as they are). Then the values of a short
-    // range are worked out once. Called once, before at(); false with a
-    // reason when a value or the span of a range is not finite.
+    // list are worked out once. Called once, before at(); false with a
+    // reason when a value in G is not finite, or when a range of one value
+    // has ends that differ.
     bool resolve(double gravity, std::string& why);
 
-    Kind kind() const { return kind_; }
-    std::uint64_t size() const { return kind_ == Kind::List ? list_.size() : count_; }
+    std::uint64_t size() const { return size_; }
     double at(std::uint64_t k) const;
     const std::string& text() const { return text_; }
     bool anyInG() const { return anyInG_; }
     bool anyInMilliseconds() const { return anyInMilliseconds_; }
+    // Drawn on a logarithmic axis: a :log range, and every other element a
+    // :log range or a value above 0.
+    bool logarithmic() const;
 
 private:
-    Kind kind_ = Kind::List;
+    // An element of the list: one value, or a range of `count` values.
+    struct Element {
+        Kind kind = Kind::One;
+        Written from, to;
+        std::uint64_t count = 1;
+        std::uint64_t first = 0;  // the index of its first value among all
+    };
+    double valueOf(const Element& e, std::uint64_t k) const;
+
     std::string text_;
-    std::vector<Written> list_;  // the list; the worked-out values of a short range
-    Written from_, to_;
-    std::uint64_t count_ = 0;
+    std::vector<Element> elements_;
+    std::vector<double> kept_;  // every value, worked out once, for a short list
+    std::uint64_t size_ = 0;
     bool anyInG_ = false, anyInMilliseconds_ = false;
 };
 
-// Ranges of up to this many values are worked out once; longer ones value by
+// Lists of up to this many values are worked out once; longer ones value by
 // value, so that memory does not grow with the count.
 inline constexpr std::uint64_t kKeptRange = 65536;
 

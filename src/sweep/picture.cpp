@@ -261,7 +261,8 @@ std::string DesignPicture::oneCase() const
         const double last = std::floor(o.until / dt.value);
         if (last + 1 < shown) shown = static_cast<std::int32_t>(std::max(last + 1, 1.0));
     }
-    const double tEnd = shown > 1 ? (Real(static_cast<double>(shown - 1)) * dt).value : 1.0;
+    // One step shown: the window asked for, or a second when none was.
+    const double tEnd = shown > 1 ? (Real(static_cast<double>(shown - 1)) * dt).value : o.until > 0.0 ? o.until : 1.0;
     const UnitSystem units = inputs.units;
     // Displacements in mm or in, accelerations in G.
     auto displacement = [&](Real v) { return shownPeak(kDisplacement1, v.value, units); };
@@ -455,7 +456,7 @@ std::string DesignPicture::designCurves() const
             hi = std::max(hi, shownPeak(l.quantity, l.value, o.units) * 1.05);
         }
         Frame f{panel.box, {}, valueScale(0.0, hi, any || !panelLimits.empty())};
-        if (xValues.kind() == Values::Kind::Geometric) {
+        if (xValues.logarithmic()) {
             f.x = logScale(xLo, xHi);
         } else {
             f.x.axis = chooseTicks(xLo, xHi, 8, false);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 
 #include "companion/xml_text.h"
 
@@ -18,6 +19,19 @@ namespace {
 
 constexpr const char* kInk = "#1a1a1a";
 
+// Every coordinate is checked before it is written: one that is not a finite
+// number on the page (or far off it) is left out with what it places.
+bool onPage(double c) { return std::isfinite(c) && std::fabs(c) < 1e6; }
+
+// Where v lies from a to b, as a fraction: in halves where b - a overflows,
+// as it does between the largest doubles (halves of subnormals lose digits,
+// so only there).
+double fraction(double v, double a, double b)
+{
+    if (std::isfinite(b - a)) return (v - a) / (b - a);
+    return (v * 0.5 - a * 0.5) / (b * 0.5 - a * 0.5);
+}
+
 }  // namespace
 
 Scale logScale(double lo, double hi)
@@ -25,8 +39,9 @@ Scale logScale(double lo, double hi)
     Scale s;
     s.log = true;
     if (!(hi > lo)) {
-        lo = lo / 2.0;
-        hi = hi * 2.0;
+        // A single value: a factor of two each way, within the doubles.
+        if (lo / 2.0 > 0.0) lo = lo / 2.0;
+        hi = std::min(hi * 2.0, std::numeric_limits<double>::max());
     }
     s.axis.lo = lo;
     s.axis.hi = hi;
@@ -37,6 +52,7 @@ Scale logScale(double lo, double hi)
         for (int e = first; e <= last; ++e) {
             for (int m : multiples) {
                 const double tick = m * std::pow(10.0, e);
+                if (!std::isfinite(tick) || tick == 0.0) continue;  // beyond the doubles
                 if (tick >= lo * (1 - 1e-12) && tick <= hi * (1 + 1e-12)) s.axis.ticks.push_back(tick);
             }
         }
@@ -53,16 +69,14 @@ Scale logScale(double lo, double hi)
 double Frame::px(double v) const
 {
     const double a = x.axis.lo, b = x.axis.hi;
-    const double at = x.log ? (std::log(v) - std::log(a)) / (std::log(b) - std::log(a)) : (v - a) / (b - a);
+    const double at = x.log ? (std::log(v) - std::log(a)) / (std::log(b) - std::log(a)) : fraction(v, a, b);
     return box.left + at * (box.right - box.left);
 }
 
 double Frame::py(double v) const
 {
     const double a = y.axis.lo, b = y.axis.hi;
-    // In halves, so that the span of the largest doubles stays finite.
-    const double at =
-        y.log ? (std::log(v) - std::log(a)) / (std::log(b) - std::log(a)) : (v * 0.5 - a * 0.5) / (b * 0.5 - a * 0.5);
+    const double at = y.log ? (std::log(v) - std::log(a)) / (std::log(b) - std::log(a)) : fraction(v, a, b);
     return box.bottom - at * (box.bottom - box.top);
 }
 
@@ -70,12 +84,16 @@ void panelAxes(Svg& svg, const Frame& f, const std::string& yTitle, const std::s
 {
     const Box& b = f.box;
     svg.raw("<g stroke=\"#dddddd\" stroke-width=\"0.8\">\n");
-    for (double t : f.x.axis.ticks)
-        svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", f.px(t), b.top, f.px(t), b.bottom);
-    for (double v : f.y.axis.ticks)
-        svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", b.left, f.py(v), b.right, f.py(v));
+    for (double t : f.x.axis.ticks) {
+        if (onPage(f.px(t)))
+            svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", f.px(t), b.top, f.px(t), b.bottom);
+    }
+    for (double v : f.y.axis.ticks) {
+        if (onPage(f.py(v)))
+            svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", b.left, f.py(v), b.right, f.py(v));
+    }
     svg.raw("</g>\n");
-    if (!f.y.log && f.y.axis.lo < 0.0 && f.y.axis.hi > 0.0) {
+    if (!f.y.log && f.y.axis.lo < 0.0 && f.y.axis.hi > 0.0 && onPage(f.py(0.0))) {
         svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#8c8c8c\" stroke-width=\"1\"/>\n",
                 b.left, f.py(0.0), b.right, f.py(0.0));
     }
@@ -86,6 +104,7 @@ void panelAxes(Svg& svg, const Frame& f, const std::string& yTitle, const std::s
 
     svg.add("<g font-size=\"13\" fill=\"%s\" text-anchor=\"end\">\n", kInk);
     for (std::size_t i = 0; i < f.y.axis.ticks.size(); ++i) {
+        if (!onPage(f.py(f.y.axis.ticks[i]))) continue;
         svg.add("<text x=\"%.1f\" y=\"%.1f\">", b.left - 8, f.py(f.y.axis.ticks[i]) + 4.5);
         svg.raw(f.y.axis.labels[i] + "</text>\n");
     }
@@ -98,6 +117,7 @@ void panelAxes(Svg& svg, const Frame& f, const std::string& yTitle, const std::s
     if (!xLabels) return;
     svg.add("<g font-size=\"13\" fill=\"%s\" text-anchor=\"middle\">\n", kInk);
     for (std::size_t i = 0; i < f.x.axis.ticks.size(); ++i) {
+        if (!onPage(f.px(f.x.axis.ticks[i]))) continue;
         svg.add("<text x=\"%.1f\" y=\"%.1f\">", f.px(f.x.axis.ticks[i]), b.bottom + 20);
         svg.raw(f.x.axis.labels[i] + "</text>\n");
     }
@@ -128,12 +148,21 @@ void polyline(Svg& svg, const Frame& f, const std::vector<std::vector<Point>>& r
     svg.raw(" d=\"");
     for (const std::vector<Point>& run : runs) {
         char command = 'M';
+        int drawn = 0;
         for (const Point& p : run) {
-            svg.add("%c%.1f %.1f", command, f.px(p.x), f.py(p.y));
+            const double x = f.px(p.x), y = f.py(p.y);
+            if (!onPage(x) || !onPage(y)) {
+                if (drawn == 1) svg.raw("h0.01");
+                command = 'M';
+                drawn = 0;
+                continue;
+            }
+            svg.add("%c%.1f %.1f", command, x, y);
             command = 'L';
+            ++drawn;
         }
         // A run of one point still shows: a dot as wide as the stroke.
-        if (run.size() == 1) svg.raw("h0.01");
+        if (drawn == 1) svg.raw("h0.01");
     }
     svg.raw("\"/>\n");
 }
@@ -141,6 +170,7 @@ void polyline(Svg& svg, const Frame& f, const std::vector<std::vector<Point>>& r
 void marker(Svg& svg, double x, double y, int shape, const char* colour)
 {
     constexpr double r = 4.5;
+    if (!onPage(x) || !onPage(y)) return;
     const char* closed = "fill=\"white\" stroke-width=\"1.6\"";
     switch (shape % 8) {
     case 0:

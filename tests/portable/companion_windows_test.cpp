@@ -123,8 +123,12 @@ TEST(CompanionWindows, AProgramEndedWhileWritingLeavesNoTemporary)
             // While it writes, both temporaries stand beside their places.
             std::vector<std::string> during = folder.names();
             ASSERT_EQ(during.size(), 4u);
-            EXPECT_EQ(during[1].rfind("picture.svg.partial-", 0), 0u) << during[1];
-            EXPECT_EQ(during[3].rfind("table.csv.partial-", 0), 0u) << during[3];
+            // Sorted: the two temporaries (pexmoor-XXXXXX.tmp) come first.
+            for (int i : {0, 1}) {
+                EXPECT_EQ(during[i].rfind("pexmoor-", 0), 0u) << during[i];
+                EXPECT_EQ(during[i].size(), 18u) << during[i];
+            }
+            EXPECT_EQ(during[2], "picture.svg");
             TerminateProcess(child.process.hProcess, 9);
         }
         ASSERT_EQ(WaitForSingleObject(child.process.hProcess, 60000), WAIT_OBJECT_0);

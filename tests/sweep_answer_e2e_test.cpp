@@ -1,0 +1,211 @@
+// pexmoor-sweep's design answer end to end: the answer on standard output
+// and the table in --csv only, the meets column, the envelope file, the
+// units a person reads on the pictures, what the answer options refuse,
+// and the notes on likely slips, which never change the table.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "companion/svg.h"
+#include "sweep_harness.h"
+
+namespace pexmoor::sweep::testing {
+namespace {
+
+using companion::glance;
+
+bool onPath(const char* tool)
+{
+    const std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+const std::vector<std::string> kChain = {"--m1", "40", "--k1", "400000", "--m2", "12"};
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more)
+{
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+TEST(SweepAnswer, TheAnswerTakesStandardOutputAndTheTableGainsMeets)
+{
+    TempFolder folder;
+    const std::vector<std::string> study =
+        with(kChain, {"--k2", "20000:200000:12:log", "--zeta", "0.05", "--dur", "11ms", "--amp", "20g"});
+    const ChildRun plain = runSweep(folder.path, with(study, {"--csv", "plain.csv"}));
+    const ChildRun asked = runSweep(
+        folder.path, with(study, {"--limit", "acc2=14g", "--limit", "defl=30mm", "--best", "acc2", "--csv", "t.csv"}));
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(asked.status, 0) << asked.err;
+    EXPECT_EQ(asked.out.rfind("Varied: k2 from 20000 N/m to 200000 N/m, 12 values\n", 0), 0u) << asked.out;
+    EXPECT_NE(asked.out.find("Must hold: acc2 <= 14 G, defl <= 30 mm\n"), std::string::npos) << asked.out;
+    EXPECT_NE(asked.out.find("Best, the smallest acc2: k2 = "), std::string::npos) << asked.out;
+    EXPECT_NE(asked.out.find("  Margin to each limit: acc2 "), std::string::npos) << asked.out;
+    // The table is the one without limits, with meets last.
+    const std::vector<std::string> plainLines = splitText(readFile(folder / "plain.csv"), '\n');
+    const std::vector<std::string> limitedLines = splitText(readFile(folder / "t.csv"), '\n');
+    ASSERT_EQ(plainLines.size(), limitedLines.size());
+    EXPECT_EQ(limitedLines[0], plainLines[0] + ",meets");
+    Table table;
+    ASSERT_TRUE(readTable(readFile(folder / "t.csv"), table));
+    for (std::size_t i = 1; i < plainLines.size(); ++i) {
+        const std::string& line = limitedLines[i];
+        EXPECT_EQ(line.substr(0, line.rfind(',')), plainLines[i]);
+        const auto& row = table.rows[i - 1];
+        const double acc2 =
+            std::max(std::fabs(std::stod(row.at("acc2_max"))), std::fabs(std::stod(row.at("acc2_min"))));
+        const double defl =
+            std::max(std::fabs(std::stod(row.at("defl_max"))), std::fabs(std::stod(row.at("defl_min"))));
+        EXPECT_EQ(row.at("meets"), acc2 <= 14 * 9.80665 && defl <= 0.03 ? "yes" : "no") << line;
+    }
+    // Without --csv the answer is all there is.
+    const ChildRun bare = runSweep(folder.path, with(study, {"--best", "acc2"}));
+    ASSERT_EQ(bare.status, 0) << bare.err;
+    EXPECT_EQ(bare.out.find("case,"), std::string::npos) << bare.out;
+}
+
+TEST(SweepAnswer, PicturesSpeakGAndMillimetresOrInches)
+{
+    ASSERT_TRUE(onPath("xmllint")) << "xmllint is missing: apt-get install libxml2-utils";
+    ASSERT_TRUE(onPath("rsvg-convert")) << "rsvg-convert is missing: apt-get install librsvg2-bin";
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> texts;  // in the picture
+    };
+    const Case cases[] = {
+        {"metric design curves with limits",
+         with(kChain, {"--k2", "20000:200000:20:log", "--zeta", "0.05", "--dur", "6ms:11ms:3", "--amp", "20g",
+                       "--worst", "dur", "--limit", "acc2=14g", "--limit", "defl=30mm", "--best", "acc2"}),
+         {"(mm)</text>", "(G)</text>", "limit: acc2 \u2264 14 G", "limit: defl \u2264 30 mm",
+          ">best: k2 = ", "fill-opacity=\"0.15\"", "20 rows, each the worst over 3 values of dur"}},
+        {"metric one case",
+         with(kChain, {"--k2", "60000", "--zeta", "0.05", "--dur", "11ms", "--amp", "196.133"}),
+         {"(mm)</text>", "(G)</text>", "half-sine of 20 G for 11 ms"}},
+        {"English one case",
+         {"--english", "--m1", "200", "--k1", "5000", "--m2", "50", "--k2", "2000", "--zeta", "0.05", "--dur", "11ms",
+          "--amp", "30"},
+         {"(in)</text>", "(G)</text>", "half-sine of 30 G for 11 ms"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildRun run = runSweep(folder.path, with(c.args, {"-o", "p.svg"}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string svg = readFile(folder / "p.svg");
+        for (const std::string& text : c.texts) EXPECT_NE(svg.find(text), std::string::npos) << text;
+        EXPECT_EQ(svg.find("m/sec"), std::string::npos);
+        const std::string path = (folder / "p.svg").string();
+        EXPECT_EQ(std::system(("xmllint --noout " + path).c_str()), 0);
+        EXPECT_EQ(std::system(("rsvg-convert -o " + path + ".png " + path).c_str()), 0);
+    }
+    // The one-case picture's peak labels: 1000 mm to the metre, 9.80665
+    // m/sec^2 to the G, and the English units as they are.
+    const ChildRun metric = runSweep(folder.path, with(kChain, {"--k2", "60000", "--zeta", "0.05", "--dur", "11ms",
+                                                                "--amp", "20g", "-o", "m.svg", "--csv", "m.csv"}));
+    ASSERT_EQ(metric.status, 0) << metric.err;
+    Table table;
+    ASSERT_TRUE(readTable(readFile(folder / "m.csv"), table));
+    const std::string svg = readFile(folder / "m.svg");
+    const double acc2 = std::stod(table.rows[0].at("acc2_max")), acc2Min = std::stod(table.rows[0].at("acc2_min"));
+    const double peak = std::fabs(acc2) >= std::fabs(acc2Min) ? acc2 : acc2Min;
+    EXPECT_NE(svg.find("mass 2 peak " + glance(peak / 9.80665, 5) + " G at "), std::string::npos) << glance(peak, 5);
+    const double d2 = std::stod(table.rows[0].at("disp2_max")), d2Min = std::stod(table.rows[0].at("disp2_min"));
+    const double dpeak = std::fabs(d2) >= std::fabs(d2Min) ? d2 : d2Min;
+    EXPECT_NE(svg.find("mass 2 peak " + glance(dpeak * 1000.0, 5) + " mm at "), std::string::npos);
+}
+
+TEST(SweepAnswer, AnswerOptionsThatDoNotFitAreRefusedBeforeAnyWork)
+{
+    const std::vector<std::string> study =
+        with(kChain, {"--k2", "20000,40000", "--zeta", "0.05", "--dur", "11ms", "--amp", "20g"});
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const Case cases[] = {
+        {with(study, {"--json"}), "--json needs a design question"},
+        {with(study, {"--best", "acc2", "--shard", "1/2"}), "need every case of the grid: give them without --shard"},
+        {with(study, {"--envelope", "e.csv", "--best", "acc2"}), "--envelope writes the worst over an option"},
+        {with(study, {"--limit", "acc2=10g", "--limit", "acc2=12g"}), "--limit acc2 given twice"},
+        {with(study, {"--limit", "acc2=10mm"}), "--limit acc2=10mm: '10mm' is not a number"},
+        {with(study, {"--limit", "speed=3"}), "'speed' is none of disp1, disp2, defl, acc1, acc2"},
+        {with(study, {"--worst", "m11"}), "--worst m11: that option is not given"},
+        {with(study, {"--worst", "colour"}), "--worst colour: not an option"},
+        {with(study, {"--best", "acc3"}), "--best acc3: give one of"},
+        {with(study, {"--worst", "k2", "-o", "p.svg"}), "draws against an option that varies besides it"},
+        {with(kChain, {"--k2", "1e5-2e5", "--zeta", "0.05", "--dur", "11ms", "--amp", "20g"}),
+         "'1e5-2e5' is not a number; a range is from:to:count"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const ChildRun run = runSweep(folder.path, c.args);
+        EXPECT_EQ(run.status, 2) << c.said << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << c.said;
+        EXPECT_TRUE(folder.names().empty()) << c.said;
+    }
+}
+
+TEST(SweepAnswer, LikelySlipsAreNotedAndTheTableIsTheSame)
+{
+    struct Case {
+        std::vector<std::string> slip, meant;  // the values written, and the same values written plainly
+        const char* note;
+    };
+    const std::vector<std::string> model = with(kChain, {"--k2", "60000"});
+    const Case cases[] = {
+        {{"--zeta", "0.05", "--dur", "11", "--amp", "20g"},
+         {"--zeta", "0.05", "--dur", "11000ms", "--amp", "20g"},
+         "pexmoor-sweep: note: --dur 11 is 11 s; 11ms is 11 milliseconds\n"},
+        {{"--zeta", "0,05", "--dur", "11ms", "--amp", "20g"},
+         {"--zeta", "0,5", "--dur", "11ms", "--amp", "20g"},
+         "a damping ratio of 05 is 1 or more, and pexmoor's formulas need a ratio below 1: those cases are not "
+         "finite; a comma separates the values of a list (0.05, not 0,05)\n"},
+        {{"--zeta", "1.2", "--dur", "11ms", "--amp", "20g"},
+         {"--zeta", "1.20", "--dur", "11ms", "--amp", "20g"},
+         "--zeta 1.2: a damping ratio of 1.2 is 1 or more"},
+        {{"--zeta", "0.05", "--dur", "11ms", "--amp", "20"},
+         {"--zeta", "0.05", "--dur", "11ms", "--amp", "20.0"},
+         "pexmoor-sweep: note: --amp 20 is 20 m/sec^2 = 2.04 G; 20g is 20 G\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        TempFolder folder;
+        const ChildRun slip = runSweep(folder.path, with(with(model, c.slip), {"--csv", "slip.csv"}));
+        EXPECT_EQ(slip.status, 0) << slip.err;
+        EXPECT_NE(slip.err.find(c.note), std::string::npos) << slip.err;
+        // Once per option.
+        EXPECT_EQ(slip.err.find("note:"), slip.err.rfind("note:")) << slip.err;
+        // The same values written otherwise give the same table.
+        const ChildRun meant = runSweep(folder.path, with(with(model, c.meant), {"--csv", "meant.csv"}));
+        EXPECT_EQ(meant.status, 0) << meant.err;
+        EXPECT_EQ(readFile(folder / "slip.csv"), readFile(folder / "meant.csv"));
+    }
+}
+
+TEST(SweepAnswer, TheEnvelopeFileAndTheJsonAnswer)
+{
+    TempFolder folder;
+    const ChildRun run = runSweep(
+        folder.path, with(kChain, {"--k2", "20000:200000:6:log", "--zeta", "0.05", "--dur", "6ms:20ms:3", "--amp",
+                                   "20g", "--worst", "dur", "--limit", "acc2=15g", "--envelope", "e.csv", "--json"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("{\"varied\":[\"k2\"],\"worst\":[\"dur\"],\"limits\":{\"acc2\":147.09975},", 0), 0u)
+        << run.out;
+    Table envelope;
+    ASSERT_TRUE(readTable(readFile(folder / "e.csv"), envelope));
+    ASSERT_EQ(envelope.rows.size(), 6u);
+    for (const auto& row : envelope.rows) {
+        const std::string at = row.at("acc2_worst_at");
+        EXPECT_TRUE(at == "0.006" || at == "0.013" || at == "0.02") << at;
+        EXPECT_EQ(row.at("meets"), std::stod(row.at("acc2_worst")) <= 15 * 9.80665 ? "yes" : "no");
+    }
+}
+
+}  // namespace
+}  // namespace pexmoor::sweep::testing

@@ -1,0 +1,287 @@
+// The design answer: limits in the table's units, where each limit holds
+// along the option that varies and the crossings found between grid values,
+// the envelope over the worst option, the best design refined between its
+// grid neighbours, and the answer as a person and as JSON read it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "design/answer.h"
+#include "study/table.h"
+#include "sweep/options.h"
+#include "sweep_harness.h"
+
+namespace pexmoor::sweep {
+namespace {
+
+using namespace pexmoor::study;
+using design::Design;
+using design::Judged;
+
+// The README's study: a 12 kg box on isolators k2 on a 40 kg chassis on
+// supports of 400,000 N/m, 5 % damping, a 20 G half-sine.
+std::vector<std::string> readmeStudy(const std::string& k2, const std::string& dur)
+{
+    return {"--m1", "40", "--k1", "400000", "--m2", "12", "--k2", k2, "--zeta", "0.05", "--dur", dur, "--amp", "20g"};
+}
+
+std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+bool parse(const std::vector<std::string>& args, SweepOptions& options, std::string& message)
+{
+    std::vector<const char*> argv = {"pexmoor-sweep"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    return parseOptions(static_cast<int>(argv.size()), argv.data(), options, message);
+}
+
+// A study answered in process, every case in case order on one thread.
+struct Answered {
+    SweepOptions options;
+    Grid grid;
+    Design design;
+    std::vector<CaseResult> cases;
+
+    explicit Answered(const std::vector<std::string>& args)
+    {
+        std::string message;
+        EXPECT_TRUE(parse(args, options, message)) << message;
+        EXPECT_TRUE(grid.build(options, message)) << message;
+        EXPECT_TRUE(design.start(options, grid, options.question, message)) << message;
+        for (std::uint64_t n = 1; n <= grid.cases(); ++n) {
+            cases.push_back(computeCase(grid.inputs(n)));
+            design.add(cases.back());
+        }
+        design.finish(2);
+    }
+
+    // A case computed directly with k2 at `value`, the rest as case `near`.
+    CaseResult caseAt(Parameter p, double value, std::uint64_t near = 1) const
+    {
+        CaseInputs in = grid.inputs(near);
+        if (p == kK2) in.k2 = value;
+        if (p == kDur) in.dur = value;
+        return computeCase(in);
+    }
+};
+
+TEST(SweepDesign, LimitsAreConvertedOnceToTheTablesUnit)
+{
+    struct Case {
+        const char* text;
+        UnitSystem units;
+        Quantity quantity;
+        double value;
+    };
+    const Case cases[] = {
+        {"acc2=10g", kMetric, kAcceleration2, 10.0 * kStandardGravity},
+        {"acc1=98", kMetric, kAcceleration1, 98.0},
+        {"acc2=10g", kEnglish, kAcceleration2, 10.0},  // G is the English table's unit
+        {"acc2=10", kEnglish, kAcceleration2, 10.0},
+        {"defl=30mm", kMetric, kDeflection, 0.03},  // the decimal 30e-3, rounded once
+        {"defl=0.03m", kMetric, kDeflection, 0.03},
+        {"defl=0.03", kMetric, kDeflection, 0.03},
+        {"disp2=1.2in", kMetric, kDisplacement2, 1.2 * 0.0254},
+        {"defl=30mm", kEnglish, kDeflection, 30.0 / 25.4},
+        {"defl=1.2in", kEnglish, kDeflection, 1.2},
+        {"disp1=1.2", kEnglish, kDisplacement1, 1.2},
+        {"disp1=0.5m", kEnglish, kDisplacement1, 0.5 / 0.0254},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        design::Limit limit;
+        std::string why;
+        ASSERT_TRUE(design::parseLimit(c.text, c.units, limit, why)) << why;
+        EXPECT_EQ(limit.quantity, c.quantity);
+        EXPECT_EQ(limit.value, c.value);
+    }
+    for (const char* wrong : {"acc2", "acc3=1", "acc2=10mm", "defl=3g", "defl=-1mm", "defl=0", "acc1=1e999"}) {
+        design::Limit limit;
+        std::string why;
+        EXPECT_FALSE(design::parseLimit(wrong, kMetric, limit, why)) << wrong;
+        EXPECT_FALSE(why.empty()) << wrong;
+    }
+}
+
+TEST(SweepDesign, AtElevenMillisecondsNoStiffnessMeetsBothLimits)
+{
+    Answered a(join(readmeStudy("20000:200000:60:log", "11ms"), {"--limit", "acc2=10g", "--limit", "defl=30mm"}));
+    const design::Holds& holds = a.design.holds();
+    ASSERT_TRUE(holds.defined);
+    EXPECT_TRUE(holds.all.empty());
+    // The box stays under 10 G on soft isolators only, and the deflection
+    // under 30 mm on stiff ones only.
+    ASSERT_EQ(holds.limit[kAcceleration2].size(), 1u);
+    ASSERT_EQ(holds.limit[kDeflection].size(), 1u);
+    const design::Stretch acc = holds.limit[kAcceleration2][0], defl = holds.limit[kDeflection][0];
+    EXPECT_EQ(acc.from, 20000.0);
+    EXPECT_EQ(defl.to, 200000.0);
+    EXPECT_LT(acc.to, defl.from);
+    EXPECT_NEAR(defl.from, 52000.0, 1000.0);
+    // At each crossing the limit holds, and the peak is the limit to the
+    // four digits the answer prints.
+    const double limits[] = {10.0 * kStandardGravity, 0.03};
+    const Quantity quantities[] = {kAcceleration2, kDeflection};
+    const double crossings[] = {acc.to, defl.from};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const CaseResult c = a.caseAt(kK2, crossings[k]);
+        const double peak = c.quantity[quantities[k]].largestMagnitude();
+        EXPECT_LE(peak, limits[k]);
+        EXPECT_GT(peak, limits[k] * (1 - 5e-4));
+    }
+    EXPECT_FALSE(a.design.best().found);
+    const std::string text = design::answerText(a.design);
+    EXPECT_NE(text.find("Every limit holds: nowhere in the range"), std::string::npos) << text;
+    EXPECT_NE(text.find("acc2 <= 10 G alone: k2 from 20000 N/m to "), std::string::npos) << text;
+    EXPECT_NE(text.find("defl <= 30 mm alone: k2 from "), std::string::npos) << text;
+}
+
+TEST(SweepDesign, CrossingsAndTheRefinedBestAreComputedCasesBetweenTheirGridNeighbours)
+{
+    // A limit of 14 G leaves a stretch where both hold; the smallest box
+    // acceleration there lies at the deflection's limit.
+    for (const char* k2 : {"20000:200000:60:log", "20000:200000:40"}) {
+        SCOPED_TRACE(k2);
+        Answered a(join(readmeStudy(k2, "11ms"), {"--limit", "acc2=14g", "--limit", "defl=30mm", "--best", "acc2"}));
+        const design::Holds& holds = a.design.holds();
+        ASSERT_EQ(holds.all.size(), 1u);
+        const design::Best& best = a.design.best();
+        ASSERT_TRUE(best.found);
+        EXPECT_TRUE(best.refined);
+        EXPECT_EQ(best.row.x, holds.all[0].from);
+        // The best's peaks are those of the case computed at its value.
+        const CaseResult direct = a.caseAt(kK2, best.row.x);
+        for (int q = 0; q < kQuantityCount; ++q)
+            EXPECT_EQ(best.row.magnitude[q], direct.quantity[q].largestMagnitude()) << q;
+        EXPECT_LE(direct.quantity[kDeflection].largestMagnitude(), 0.03);
+        EXPECT_LE(direct.quantity[kAcceleration2].largestMagnitude(), 14.0 * kStandardGravity);
+        // Between the grid values on either side of it, and better than both.
+        const std::vector<Judged>& rows = a.design.rows();
+        std::size_t above = 0;
+        while (above < rows.size() && rows[above].x < best.row.x) ++above;
+        ASSERT_GT(above, 0u);
+        ASSERT_LT(above, rows.size());
+        EXPECT_FALSE(rows[above - 1].meets);
+        EXPECT_TRUE(rows[above].meets);
+        EXPECT_LT(best.row.magnitude[kAcceleration2], rows[above].magnitude[kAcceleration2]);
+        // Every refined point lies between grid values next to a crossing
+        // or to the best grid row, and none is a row of the table.
+        EXPECT_GT(a.design.refinedCases(), 0u);
+        for (const Judged& r : a.design.refined()) {
+            EXPECT_EQ(r.number, 0u);
+            EXPECT_GE(r.x, rows.front().x);
+            EXPECT_LE(r.x, rows.back().x);
+        }
+    }
+}
+
+TEST(SweepDesign, AnInteriorBestIsFoundByGoldenSection)
+{
+    // Without limits the chassis's smallest acceleration lies inside the
+    // range, where the isolators as stiff as the supports tune it out.
+    Answered a(join(readmeStudy("2000:4000000:25:log", "11ms"), {"--best", "acc1"}));
+    const design::Best& best = a.design.best();
+    ASSERT_TRUE(best.found);
+    ASSERT_TRUE(best.refined);
+    const std::vector<Judged>& rows = a.design.rows();
+    ASSERT_GT(best.gridIndex, 0u);
+    ASSERT_LT(best.gridIndex + 1, rows.size());
+    EXPECT_LT(best.row.magnitude[kAcceleration1], rows[best.gridIndex].magnitude[kAcceleration1]);
+    EXPECT_GT(best.row.x, rows[best.gridIndex - 1].x);
+    EXPECT_LT(best.row.x, rows[best.gridIndex + 1].x);
+    EXPECT_EQ(best.row.magnitude[kAcceleration1],
+              a.caseAt(kK2, best.row.x).quantity[kAcceleration1].largestMagnitude());
+}
+
+TEST(SweepDesign, TheEnvelopeIsTheWorstOfTheTablesRowsAndNamesItsDuration)
+{
+    Answered a(join(readmeStudy("20000:200000:5:log", "6ms:20ms:8"), {"--worst", "dur", "--limit", "acc2=15g"}));
+    ASSERT_TRUE(a.design.enveloped());
+    const std::vector<Judged>& rows = a.design.rows();
+    ASSERT_EQ(rows.size(), 5u);
+    for (const Judged& row : rows) {
+        SCOPED_TRACE(row.number);
+        for (int q = 0; q < kQuantityCount; ++q) {
+            double worst = -1.0, at = 0.0;
+            for (const CaseResult& c : a.cases) {
+                if (a.grid.indexOf(kK2, c.inputs.number) != row.number - 1) continue;
+                if (c.quantity[q].largestMagnitude() > worst)
+                    worst = c.quantity[q].largestMagnitude(), at = c.inputs.dur;
+            }
+            EXPECT_EQ(row.magnitude[q], worst) << q;
+            EXPECT_EQ(row.at[q], at) << q;
+        }
+        EXPECT_EQ(row.meets, row.magnitude[kAcceleration2] <= 15.0 * kStandardGravity);
+    }
+    // The envelope's CSV: the options that still vary, each quantity's
+    // worst and where, the status and meets.
+    std::string csv = design::envelopeHeader(a.design);
+    EXPECT_EQ(csv,
+              "row,k2,disp1_worst,disp1_worst_at,disp2_worst,disp2_worst_at,defl_worst,defl_worst_at,acc1_worst,"
+              "acc1_worst_at,acc2_worst,acc2_worst_at,status,meets\n");
+    design::appendEnvelopeRow(csv, a.design, rows[0]);
+    std::string expected = "1,20000,";
+    for (int q = 0; q < kQuantityCount; ++q) {
+        appendNumber(expected, rows[0].magnitude[q]);
+        expected += ',';
+        appendNumber(expected, rows[0].at[q]);
+        expected += ',';
+    }
+    expected += std::string("ok,") + (rows[0].meets ? "yes" : "no") + "\n";
+    EXPECT_EQ(csv.substr(csv.find('\n') + 1), expected);
+}
+
+TEST(SweepDesign, ARowWithACaseThatIsNotOkTakesItsStatus)
+{
+    // A duration of 0 gives no steps: the envelope row over it cannot be judged.
+    Answered a(join(readmeStudy("20000,40000", "0,11ms"), {"--worst", "dur", "--limit", "acc2=50g", "--best", "acc2"}));
+    for (const Judged& row : a.design.rows()) {
+        EXPECT_EQ(row.status, Status::NoSteps);
+        EXPECT_FALSE(row.meets);
+    }
+    EXPECT_FALSE(a.design.best().found);
+    std::string csv;
+    design::appendEnvelopeRow(csv, a.design, a.design.rows()[0]);
+    EXPECT_NE(csv.find(",no steps,-\n"), std::string::npos) << csv;
+}
+
+TEST(SweepDesign, TheJsonAnswerReadsBackWithTheSameNumbers)
+{
+    if (std::system("python3 -c 'import json' 2>/dev/null") != 0) GTEST_SKIP() << "python3 is needed to read JSON";
+    SweepOptions options;
+    std::string message, json;
+    ASSERT_TRUE(parse(join(readmeStudy("20000:200000:30:log", "6ms:20ms:4"),
+                           {"--worst", "dur", "--limit", "acc2=14g", "--limit", "defl=30mm", "--best", "acc2"}),
+                      options, message))
+        << message;
+    ASSERT_TRUE(design::designJson(options, options.question, 2, nullptr, json, message)) << message;
+    testing::TempFolder folder;
+    testing::writeFile(folder / "answer.json", json);
+    // Every key there, the limits in the table's units, and each stretch
+    // within the grid's range.
+    const std::string check =
+        "import json,sys\n"
+        "a=json.load(open(sys.argv[1]))\n"
+        "assert a['varied']==['k2'] and a['worst']==['dur'], a\n"
+        "assert a['limits']=={'acc2':14*9.80665,'defl':0.03}, a['limits']\n"
+        "assert set(a['holds'])=={'acc2','defl','all'}\n"
+        "for s in a['holds']['all']: assert 20000<=s[0]<=s[1]<=200000, s\n"
+        "b=a['best']\n"
+        "assert b is None or (b['meets'] and b['acc2']<=14*9.80665 and b['defl']<=0.03), b\n"
+        "assert a['cases']==120 and a['refined_cases']==4*len(a['refined']), a['cases']\n"
+        "assert a['units']['acc2']=='m/sec^2' and a['units']['defl']=='m' and a['units']['dur']=='sec'\n";
+    testing::writeFile(folder / "check.py", check);
+    const std::string command =
+        "python3 " + (folder / "check.py").string() + " " + (folder / "answer.json").string() + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << json;
+}
+
+}  // namespace
+}  // namespace pexmoor::sweep
