@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Quick start, part two: installs what the build and every test need
-# (among them rsvg-convert and xmllint, which the tests of pexmoor-plot use),
+# (among them rsvg-convert and xmllint, which the tests of pexmoor-plot use,
+# and Chromium, poppler-utils and html5lib, which print and check the reports),
 # builds everything in build/ and runs every test with CTest.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/debian-packages.sh
-need_packages cmake make g++ googletest libgtest-dev libbenchmark-dev zlib1g-dev librsvg2-bin libxml2-utils
+need_packages cmake make g++ googletest libgtest-dev libbenchmark-dev zlib1g-dev librsvg2-bin libxml2-utils \
+  chromium poppler-utils python3-html5lib
 # The Python package and its tests, with Debian's own Python.
 need_packages python3-venv python3-pip python3-setuptools python3-wheel python3-numpy python3-pytest
 

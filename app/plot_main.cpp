@@ -8,11 +8,14 @@
 #include "companion/entry.h"
 #include "companion/input_platform.h"
 #include "companion/outputs.h"
+#include "companion/report_page.h"
 #include "numeric/version.h"
 #include "plot/csv_writer.h"
+#include "plot/modal_record.h"
 #include "plot/options.h"
 #include "plot/peak_table.h"
 #include "plot/record.h"
+#include "plot/run_report.h"
 #include "plot/svg_writer.h"
 #include "plot/units.h"
 #include "record/formats.h"
@@ -60,10 +63,20 @@ int companionMain(int argc, char** argv)
     const int picture = outputs.addOutput(options.picture);
     const bool withCsv = !options.csv.empty();
     const int csvOutput = withCsv ? outputs.addOutput(options.csv) : -1;
+    const bool withReport = !options.report.empty();
+    const int reportOutput = withReport ? outputs.addOutput(options.report) : -1;
     if (const int status = outputs.check(message); status != kSuccess) return fail(message, status);
 
     Units units;
     if (!readUnits(resultsPath, resultsPath, units, message)) return fail(message);
+    // The report and a pulse in G need the run's units, which quelby.out tells.
+    if (!units.known && (withReport || (options.pulseGiven && options.amp.suffix == pexmoor::study::Suffix::Gravity))) {
+        return fail(resultsPath + " is not readable or holds no total modal mass line: " +
+                    (withReport ? "the report needs the run's units and modes from it"
+                                : "an amplitude in G needs the run's units from it"));
+    }
+    pexmoor::companion::ModalTexts modes;
+    if (withReport && !readModalTexts(resultsPath, resultsPath, modes, message)) return fail(message);
     if (!outputs.open(message)) return fail(message);
     std::optional<CsvWriter> csv;
     if (withCsv) {
@@ -77,12 +90,22 @@ int companionMain(int argc, char** argv)
         return fail(message);
     }
 
-    outputs.write(picture, svgPicture(record, units, options.title, {options.mass1, options.mass2}));
+    const BasePulse pulse{options.dur.value, pulseAmplitude(options, units)};
+    const std::string svg =
+        svgPicture(record, units, options.title, {options.mass1, options.mass2}, options.pulseGiven ? &pulse : nullptr);
+    outputs.write(picture, svg);
+    if (withReport) {
+        std::string warning;
+        const std::string date = pexmoor::companion::reportDate(warning);
+        if (!warning.empty()) std::fprintf(stderr, "pexmoor-plot: %s\n", warning.c_str());
+        outputs.write(reportOutput, runReport(record, units, options, modes, svg, date));
+    }
     if (!outputs.commit(message)) return fail(message);
 
     std::string report = peakTable(record, units, options.folder);
     report += "\nPicture: " + options.picture + "\n";
     if (withCsv) report += "CSV: " + options.csv + "\n";
+    if (withReport) report += "Report: " + options.report + "\n";
     std::fputs(report.c_str(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         return fail(std::string("cannot write the peaks to standard output: ") + std::strerror(errno));

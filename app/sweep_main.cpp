@@ -9,6 +9,7 @@
 #include "companion/entry.h"
 #include "companion/output_platform.h"
 #include "companion/outputs.h"
+#include "companion/report_page.h"
 #include "numeric/version.h"
 #include "platform/console.h"
 #include "study/case.h"
@@ -19,6 +20,7 @@
 #include "sweep/options.h"
 #include "sweep/picture.h"
 #include "sweep/progress.h"
+#include "sweep/report.h"
 
 namespace {
 
@@ -152,12 +154,23 @@ int companionMain(int argc, char** argv)
     if (drawing && !picture.start(grid, options, answering ? &design : nullptr, message))
         return failed(companion::kWrongUsage, message);
 
+    // The report draws its own picture when there is no -o; a study the
+    // picture cannot show is reported without it.
+    const bool reporting = !options.report.empty();
+    SweepReport report;
+    DesignPicture reportPicture;
+    std::string noPicture;
+    const bool reportDrawing =
+        reporting && !drawing && reportPicture.start(grid, options, answering ? &design : nullptr, noPicture);
+    if (reporting) report.start(grid, options, argc, argv);
+
     // The outputs are checked and opened before any work.
     companion::Outputs outputs;
     const bool tabling = !answering || !options.csv.empty();
     Table table{&outputs, options.csv.empty() ? -1 : outputs.addOutput(options.csv)};
     if (table.index < 0) table.toFile = companion::platform::standardOutputIsRegular(table.wholeEnd);
     const int pictureIndex = drawing ? outputs.addOutput(options.picture) : -1;
+    const int reportIndex = reporting ? outputs.addOutput(options.report) : -1;
     const int envelopeIndex = options.envelope.empty() ? -1 : outputs.addOutput(options.envelope);
     const int checked = outputs.check(message);
     if (checked != companion::kSuccess) return failed(checked, message);
@@ -199,6 +212,8 @@ int companionMain(int argc, char** argv)
     auto deliver = [&](Row&& row) {
         ++statusCount[static_cast<int>(row.result.status)];
         if (drawing) picture.add(row.result);
+        if (reportDrawing) reportPicture.add(row.result);
+        if (reporting) report.add(row.result);
         if (answering) design.add(row.result);
         if (tabling) tableWritten = table.write(row.text);
         return tableWritten;
@@ -229,13 +244,21 @@ int companionMain(int argc, char** argv)
     if (answering) {
         design.finish(options.threads);
         answer = options.json ? answerJson(design) : answerText(design);
+        if (reporting) report.answer(design);
     }
     if (envelopeIndex >= 0) {
         std::string rows = envelopeHeader(design);
         for (const pexmoor::design::Judged& row : design.rows()) appendEnvelopeRow(rows, design, row);
         outputs.write(envelopeIndex, rows);
     }
-    if (drawing) outputs.write(pictureIndex, picture.draw());
+    const std::string svg = drawing ? picture.draw() : reportDrawing ? reportPicture.draw() : std::string();
+    if (drawing) outputs.write(pictureIndex, svg);
+    if (reporting) {
+        std::string warning;
+        const std::string date = companion::reportDate(warning);
+        if (!warning.empty()) std::fprintf(stderr, "pexmoor-sweep: %s\n", warning.c_str());
+        outputs.write(reportIndex, report.write(svg, noPicture, date));
+    }
     if (!outputs.commit(message)) return failed(companion::kFailed, message);
     if (answering && (std::fputs(answer.c_str(), stdout) < 0 || std::fflush(stdout) != 0)) {
         return failed(companion::kFailed,

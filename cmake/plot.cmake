@@ -37,7 +37,8 @@ file(GLOB PLOT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/plot/*.cpp)
 add_library(pexmoor_plot STATIC ${PLOT_SOURCES})
 # The plot reads pexmoor's files through their formats (record/formats.h)
 # and renders numbers as pexmoor does; it links nothing of pexmoor's run.
-# --until reads a time as the sweep reads a duration (pexmoor_study).
+# --until reads a time as the sweep reads a duration, and the report's options
+# take the sweep's grammar of values (pexmoor_study).
 target_link_libraries(pexmoor_plot PUBLIC pexmoor_companion pexmoor_study)
 pexmoor_warnings(pexmoor_plot)
 

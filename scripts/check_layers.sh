@@ -14,11 +14,11 @@ declare -A below=(
   [record]="core numeric"
   [console]="record core numeric platform"
   [companion]="numeric platform"
-  [plot]="study companion core numeric platform record/formats.h"
+  [plot]="study companion core numeric platform record/formats.h record/report_formats.h"
   [study]="core numeric"
   [design]="study core numeric"
   [capi]="design study core numeric pexmoor.h"
-  [sweep]="design study companion core numeric platform record/formats.h"
+  [sweep]="design study companion core numeric platform record/formats.h record/report_formats.h"
 )
 
 status=0

@@ -3,8 +3,9 @@
 # chassis on supports of 400,000 N/m, 5 % damping, under a 20 G half-sine:
 # isolator stiffness 20,000 to 200,000 N/m (7 values, log spaced) against
 # pulses of 2, 5, 11, 20 and 50 ms. Runs pexmoor-sweep once and keeps here the
-# design curves and the tables of the box's peak G and the isolator
-# deflection in mm; the whole table goes to results/design/study.csv. Then
+# design curves, the tables of the box's peak G and the isolator deflection
+# in mm and the first page of the report as a PNG; the whole table goes to
+# results/design/study.csv, the report to results/design/report.html. Then
 # the design question answered: the answers' texts and their picture.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -17,10 +18,12 @@ cmake --build "$build" -j "${JOBS:-$(nproc)}" --target pexmoor-sweep
 
 here=docs/design
 mkdir -p results/design
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)} \
 "$build"/pexmoor-sweep --m1 40 --k1 400000 --m2 12 --k2 20000:200000:7:log \
   --zeta 0.05 --dur 2ms,5ms,11ms,20ms,50ms --amp 20g \
   --csv results/design/study.csv -o $here/curves.svg --names chassis,box \
-  --title "12 kg box on isolators, on a 40 kg chassis: 20 G half-sine"
+  --title "12 kg box on isolators, on a 40 kg chassis: 20 G half-sine" --report results/design/report.html
+bash scripts/report-png.sh results/design/report.html $here/report.png
 
 # One row per isolator stiffness, one column per pulse: the box's largest
 # |acceleration| in G and the largest |deflection| of the isolators in mm.
@@ -56,4 +59,4 @@ study=(--m1 40 --k1 400000 --m2 12 --k2 20000:200000:60:log --zeta 0.05 --amp 20
 "$build"/pexmoor-sweep "${study[@]}" --dur 6ms:11ms:6 --limit acc2=14g --limit defl=30mm \
   -o $here/answer.svg --names chassis,box --title "The isolator for a 12 kg box: at most 14 G within 30 mm" \
   >$here/answer-11ms.txt
-echo "rebuilt $here: curves.svg, peaks.md (the table: results/design/study.csv), answer.txt, answer-11ms.txt, answer.svg"
+echo "rebuilt $here: curves.svg, peaks.md (the table: results/design/study.csv), answer.txt, answer-11ms.txt, answer.svg, report.png"

@@ -13,7 +13,7 @@ namespace pexmoor::plot {
 const char* usageText()
 {
     return "Usage: pexmoor-plot [FOLDER] [-o FILE] [--csv FILE] [--title TEXT] [--until T]\n"
-           "                    [--names A,B]\n"
+           "                    [--names A,B] [--report FILE.html] [--zeta Z] [--dur T --amp A]\n"
            "\n"
            "Draws the time histories of a pexmoor run and prints their peaks.\n"
            "\n"
@@ -40,12 +40,22 @@ const char* usageText()
            "                     first pixels (the table and the CSV hold the whole record)\n"
            "      --names A,B    names of mass 1 and mass 2 in the picture, as in\n"
            "                     --names chassis,box\n"
+           "      --report FILE.html\n"
+           "                     also write a one-page report to hand over: the inputs,\n"
+           "                     the modes, the picture and the peaks in G and mm (or in)\n"
+           "                     with pexmoor's own digits beside them\n"
+           "      --zeta Z       the run's damping ratio (0.05 for 5 %), for the report\n"
+           "      --dur T        the run's half-sine duration in sec, or in ms as 11ms\n"
+           "      --amp A        its amplitude in G (English) or m/sec^2 (metric), or in G\n"
+           "                     for either as 20g; with --dur, the report and the picture\n"
+           "                     draw the pulse with the accelerations\n"
            "  -h, --help         show this text\n"
            "      --version      show the version\n"
            "\n"
            "Examples:\n"
            "  pexmoor-plot results --csv results/record.csv\n"
            "  pexmoor-plot --until 0.05 --names chassis,box -o first-50ms.svg\n"
+           "  pexmoor-plot results --report results/report.html --zeta 0.05 --dur 11ms --amp 30\n"
            "\n"
            "Files are written whole or not at all, and together: a replaced file keeps its\n"
            "mode; a FIFO or a device is written in place. No output may be an input or\n"
@@ -78,12 +88,23 @@ bool readNames(const std::string& text, std::string& first, std::string& second)
     return true;
 }
 
+// One value in the sweep's grammar; a message when it is not one.
+std::string readWritten(const char* option, const std::string& text, study::Suffix suffix, study::Written& into,
+                        bool& given)
+{
+    if (given) return std::string(option) + " given twice";
+    std::string why;
+    if (!study::parseNumber(text, suffix, into, why)) return std::string(option) + " " + text + ": " + why;
+    given = true;
+    return "";
+}
+
 }  // namespace
 
 bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::string& message)
 {
-    bool folderGiven = false, titleGiven = false, optionsEnd = false;
-    bool pictureGiven = false, csvGiven = false, untilGiven = false, namesGiven = false;
+    bool folderGiven = false, titleGiven = false, optionsEnd = false, durGiven = false, ampGiven = false;
+    bool pictureGiven = false, csvGiven = false, untilGiven = false, namesGiven = false, reportGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         // An option with its value, as "--csv FILE", "--csv=FILE" or "-oFILE".
@@ -143,6 +164,15 @@ bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::
             if (message.empty() && !readNames(text, options.mass1, options.mass2)) {
                 message = "--names needs two names separated by a comma, as chassis,box, not '" + text + "'";
             }
+        } else if (takes("", "--report", options.report)) {
+            once(reportGiven);
+            if (message.empty() && options.report.empty()) message = "the report's file name is empty";
+        } else if (std::string text; takes("", "--zeta", text)) {
+            message = readWritten("--zeta", text, study::Suffix::None, options.zeta, options.zetaGiven);
+        } else if (std::string text; takes("", "--dur", text)) {
+            message = readWritten("--dur", text, study::Suffix::Milliseconds, options.dur, durGiven);
+        } else if (std::string text; takes("", "--amp", text)) {
+            message = readWritten("--amp", text, study::Suffix::Gravity, options.amp, ampGiven);
         } else if (message.empty()) {
             message = "unknown option " + std::string(arg);
         }
@@ -152,6 +182,11 @@ bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::
         message = "the folder name is empty";
         return false;
     }
+    if (durGiven != ampGiven) {
+        message = std::string(durGiven ? "--amp" : "--dur") + " is missing: --dur and --amp give the pulse together";
+        return false;
+    }
+    options.pulseGiven = durGiven;
     if (options.picture.empty()) options.picture = companion::platform::inFolder(options.folder, "histories.svg");
     // The folder as given, never where it lies: the same command gives the
     // same picture in any folder and on any system.

@@ -1,8 +1,11 @@
 #pragma once
 // The command line of pexmoor-plot:
 //   pexmoor-plot [FOLDER] [-o FILE] [--csv FILE] [--title TEXT] [--until T] [--names A,B]
+//                [--report FILE.html] [--zeta Z] [--dur T --amp A]
 #include <limits>
 #include <string>
+
+#include "study/values.h"
 
 namespace pexmoor::plot {
 
@@ -13,6 +16,11 @@ struct PlotOptions {
     std::string title;                                       // the picture's title; names the folder by default
     double until = std::numeric_limits<double>::infinity();  // the picture's last time, in seconds
     std::string mass1 = "mass 1", mass2 = "mass 2";          // the masses' names in the picture
+    std::string report;                                      // the HTML report; none when empty
+    // What the run's files do not hold, in the sweep's grammar: the damping
+    // ratio of both modes and the pulse (then drawn with the accelerations).
+    bool zetaGiven = false, pulseGiven = false;
+    study::Written zeta, dur, amp;
     bool help = false;
     bool version = false;
 };

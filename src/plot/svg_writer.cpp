@@ -228,10 +228,51 @@ void panel(Svg& svg, const Frame& f, const Record& record, const Labels& labels,
     }
 }
 
-Axis valueAxis(const Record& record, std::initializer_list<Curve> curves)
+// The pulse, dotted, over the panel's time axis: a point per pixel column
+// while it lasts, then the zero line it ends on.
+constexpr const char* kPulseColour = "#CC79A7";
+
+void pulseCurve(Svg& svg, const Frame& f, const BasePulse& pulse, double& legendX)
+{
+    const double end = std::min(pulse.dur, f.time.hi);
+    std::string d;
+    char command = 'M';
+    for (int i = 0; i <= kPlotColumns; ++i) {
+        const double t = f.time.lo + (f.time.hi - f.time.lo) * i / kPlotColumns;
+        if (t < 0.0) continue;
+        const double v = t <= end ? pulse.amp * std::sin(kPi * t / pulse.dur) : 0.0;
+        const double x = f.x(t), y = f.y(v);
+        if (!onPage({x, y})) continue;
+        char point[64];
+        std::snprintf(point, sizeof point, "%c%.1f %.1f", command, x, y);
+        d += point;
+        command = 'L';
+    }
+    if (!d.empty()) {
+        svg.add(
+            "<g clip-path=\"url(#panel2)\"><path fill=\"none\" stroke=\"%s\" stroke-width=\"1.6\" "
+            "stroke-dasharray=\"2 3\" d=\"",
+            kPulseColour);
+        svg.raw(d + "\"/></g>\n");
+    }
+    const PanelBox& b = f.box;
+    svg.add(
+        "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"1.6\" "
+        "stroke-dasharray=\"2 3\"/>\n",
+        legendX, b.top - 14.5, legendX + 30, b.top - 14.5, kPulseColour);
+    svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" fill=\"#1a1a1a\">base pulse</text>\n", legendX + 36,
+            b.top - 10);
+}
+
+Axis valueAxis(const Record& record, std::initializer_list<Curve> curves, const BasePulse* pulse = nullptr)
 {
     double lo = 0.0, hi = 0.0;
     bool any = false;
+    if (pulse != nullptr && std::isfinite(pulse->amp)) {
+        lo = std::min(0.0, pulse->amp);
+        hi = std::max(0.0, pulse->amp);
+        any = true;
+    }
     for (Curve c : curves) {
         const CurveSummary& s = record.shown[c];
         if (!s.anyFinite) continue;
@@ -245,7 +286,8 @@ Axis valueAxis(const Record& record, std::initializer_list<Curve> curves)
 
 }  // namespace
 
-std::string svgPicture(const Record& record, const Units& units, const std::string& title, const MassNames& masses)
+std::string svgPicture(const Record& record, const Units& units, const std::string& title, const MassNames& masses,
+                       const BasePulse* pulse)
 {
     const Labels labels = labelsFor(masses);
     Svg svg;
@@ -263,13 +305,19 @@ std::string svgPicture(const Record& record, const Units& units, const std::stri
     Frame acceleration = displacement;
     acceleration.box = kAccelerationPanel;
     displacement.value = valueAxis(record, {kDisplacement1, kDisplacement2, kDeflection});
-    acceleration.value = valueAxis(record, {kAcceleration1, kAcceleration2});
+    acceleration.value = valueAxis(record, {kAcceleration1, kAcceleration2}, pulse);
 
     const char* dUnit = !known ? "" : units.displacement;
     const char* aUnit = !known ? "" : units.system == kEnglish ? "G" : "m/sec\u00b2";
     panel(svg, displacement, record, labels, {kDisplacement1, kDisplacement2, kDeflection}, "relative displacement",
           dUnit, false, 1);
     panel(svg, acceleration, record, labels, {kAcceleration1, kAcceleration2}, "acceleration", aUnit, true, 2);
+    if (pulse != nullptr) {
+        // The legend's next place, after both masses' entries.
+        double x = kAccelerationPanel.left;
+        for (Curve c : {kAcceleration1, kAcceleration2}) x += 36 + textWidth(labels.legend[c], 13) + 28;
+        pulseCurve(svg, acceleration, *pulse, x);
+    }
     svg.raw("</svg>\n");
     return std::move(svg.text());
 }

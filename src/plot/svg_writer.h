@@ -36,8 +36,14 @@ struct MassNames {
     std::string first = "mass 1", second = "mass 2";
 };
 
+// The base pulse, when the command line gives it: amp sin(pi t / dur) up to
+// dur, in the unit of the accelerations; drawn with them, dotted.
+struct BasePulse {
+    double dur = 0.0, amp = 0.0;
+};
+
 // The picture of the part of the record that `record.shown` holds.
-std::string svgPicture(const Record& record, const Units& units, const std::string& title,
-                       const MassNames& masses = {});
+std::string svgPicture(const Record& record, const Units& units, const std::string& title, const MassNames& masses = {},
+                       const BasePulse* pulse = nullptr);
 
 }  // namespace pexmoor::plot

@@ -149,7 +149,12 @@ const char* usageText()
            "  -o, --output FILE.svg\n"
            "                   draw a picture: the time histories of one case, or the\n"
            "                   peaks against the one or two options that vary\n"
-           "      --title TEXT the picture's title\n"
+           "  --report FILE.html\n"
+           "                   write a report to hand over: one case on one A4 page (its\n"
+           "                   inputs, its modes as pexmoor reports them, the picture and\n"
+           "                   the peaks in G and mm or in), a study on at most three\n"
+           "                   (its inputs, the design curves, a table of up to 60 cases)\n"
+           "      --title TEXT the picture's and the report's title\n"
            "      --until T    the one-case picture shows the first T sec (or Tms)\n"
            "      --names A,B  the names of mass 1 and mass 2 in the picture\n"
            "  --threads N      cases computed on N threads (default: one for each CPU the\n"
@@ -208,7 +213,7 @@ const char* usageText()
 bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::string& message)
 {
     bool english = false, metric = false, titleGiven = false, untilGiven = false, namesGiven = false;
-    bool threadsGiven = false, shardGiven = false, csvGiven = false, pictureGiven = false;
+    bool threadsGiven = false, shardGiven = false, csvGiven = false, pictureGiven = false, reportGiven = false;
     bool worstGiven = false, bestGiven = false, jsonGiven = false, envelopeGiven = false;
     std::vector<std::string> limits;
     for (int i = 1; i < argc; ++i) {
@@ -298,6 +303,13 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
                 return false;
             }
             (name == "--csv" ? o.csv : o.picture) = std::string(value);
+        } else if (name == "--report") {
+            if (!takeValue() || !once(reportGiven)) return false;
+            if (value.empty()) {
+                message = "--report: the file name is empty";
+                return false;
+            }
+            o.report = std::string(value);
         } else if (name == "--title") {
             if (!takeValue() || !once(titleGiven)) return false;
             o.title = std::string(value);
@@ -387,12 +399,12 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
         return false;
     }
     noteSlips(o);
-    // The picture's own options need a picture.
-    if (o.picture.empty() && (titleGiven || untilGiven || namesGiven)) {
+    // The picture's own options need a picture or a report.
+    if (o.picture.empty() && o.report.empty() && (titleGiven || untilGiven || namesGiven)) {
         message = std::string(titleGiven   ? "--title"
                               : untilGiven ? "--until"
                                            : "--names") +
-                  " changes the picture only: give -o FILE.svg";
+                  " changes the picture only: give -o FILE.svg (or --report FILE.html, which holds the picture)";
         return false;
     }
     if (o.merge && !mergeable(o, shardGiven, message)) return false;

@@ -22,6 +22,7 @@ struct SweepOptions : Study {
 
     std::string csv;       // the table's file; standard output when empty
     std::string picture;   // the SVG file; none when empty
+    std::string report;    // the HTML report; none when empty
     std::string title;     // the picture's title; a default when empty
     double until = 0.0;    // the one-case picture's time window, sec; 0: the whole record
     std::string names[2];  // the masses' names in the picture

@@ -1,0 +1,545 @@
+#include "sweep/report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "companion/report_numbers.h"
+#include "core/modes.h"
+#include "core/response.h"
+#include "core/time_grid.h"
+#include "numeric/decimal.h"
+#include "numeric/number_format.h"
+#include "record/formats.h"
+#include "record/report_formats.h"
+
+namespace pexmoor::sweep {
+
+namespace {
+
+using companion::fourDigits;
+using companion::htmlText;
+
+// A value as one of pexmoor's printf conversions renders it, blanks trimmed.
+std::string fixedText(Real value, int width, int precision)
+{
+    char text[kMaxNumberText];
+    return std::string(companion::trimmed(std::string_view(text, renderFixed(text, value.value, width, precision))));
+}
+
+std::string exponentText(double value, int width, int precision)
+{
+    char text[kMaxNumberText];
+    return std::string(companion::trimmed(std::string_view(text, renderExponent(text, value, width, precision))));
+}
+
+std::string valueText(double value) { return exponentText(value, kValueWidth, kValuePrecision); }
+std::string timeText(double value) { return exponentText(value, kTimeWidth, kTimePrecision); }
+
+std::string massName(const SweepOptions& o, int mass)
+{
+    return o.names[mass].empty() ? "mass " + std::to_string(mass + 1) : o.names[mass];
+}
+
+const char* noPeaks(Status s)
+{
+    switch (s) {
+    case Status::Refused:
+        return "No peaks: pexmoor refuses this record, too long for its count of time steps.";
+    case Status::NoSteps:
+        return "No peaks: the record has no time steps (a pulse duration of 0 or below).";
+    case Status::NotFinite:
+        return "No peaks: values that are not finite (an infinity or a not-a-number) in the results.";
+    case Status::Ok:
+        break;
+    }
+    return "";
+}
+
+// The unit of a parameter's values on the command line.
+std::string unitOf(Parameter p, bool english)
+{
+    switch (p) {
+    case kM1:
+    case kM2:
+    case kM11:
+    case kM12:
+    case kM22:
+        return english ? "lbm" : "kg";
+    case kK1:
+    case kK2:
+    case kK11:
+    case kK12:
+    case kK22:
+        return english ? "lbf/in" : "N/m";
+    case kDur:
+        return "sec, or ms where marked";
+    case kAmp:
+        return english ? "G" : "m/sec\u00b2, or G where marked";
+    default:
+        return "";
+    }
+}
+
+// A value of a parameter as the cases table shows it: durations in ms,
+// amplitudes in G.
+std::string shownValue(Parameter p, double value, bool english)
+{
+    if (p == kDur) return fourDigits((Real(value) * 1000.0).value);
+    if (p == kAmp && !english) return fourDigits((Real(value) / companion::kGravity).value);
+    return fourDigits(value);
+}
+
+std::string shownUnit(Parameter p, bool english)
+{
+    if (p == kDur) return "ms";
+    if (p == kAmp) return "G";
+    if (p == kZeta || p == kZeta1 || p == kZeta2) return "";
+    return unitOf(p, english);
+}
+
+// A %10.4e text as its digits: value = digits * 10^exponent.
+struct Digits {
+    std::int64_t digits = 0;
+    int exponent = 0;
+};
+
+Digits digitsOf(std::string_view text)
+{
+    text = companion::trimmed(text);
+    Digits d;
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] != 'e'; ++i) {
+        if (text[i] >= '0' && text[i] <= '9') d.digits = d.digits * 10 + (text[i] - '0');
+    }
+    if (i + 1 < text.size()) d.exponent = std::atoi(std::string(text.substr(i + 1)).c_str()) - kValuePrecision;
+    if (negative) d.digits = -d.digits;
+    return d;
+}
+
+std::int64_t pow10(int n)
+{
+    std::int64_t p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+// The deflection as a reader of the files finds it: mass 2's written value
+// less mass 1's, exact, rounded once. Two values of five digits whose
+// exponents lie within 13 of each other differ by one exact 64-bit integer.
+double writtenDifference(const std::string& mass1, const std::string& mass2, double v1, double v2)
+{
+    const Digits a = digitsOf(mass1), b = digitsOf(mass2);
+    const int apart = b.exponent - a.exponent;
+    if (std::isfinite(v1) && std::isfinite(v2) && apart >= -13 && apart <= 13) {
+        const int exponent = std::min(a.exponent, b.exponent);
+        return decimalToDouble(b.digits * pow10(b.exponent - exponent) - a.digits * pow10(a.exponent - exponent),
+                               exponent);
+    }
+    return v2 - v1;
+}
+
+// The extremes of a quantity over the written lines: the first line of the
+// largest and of the smallest written value.
+struct Kept {
+    bool any = false;
+    double largest = 0, smallest = 0;
+    std::string largestText, largestTime, smallestText, smallestTime;
+    void keep(double value, const std::string& text, const std::string& time)
+    {
+        if (!any || value > largest) largest = value, largestText = text, largestTime = time;
+        if (!any || value < smallest) smallest = value, smallestText = text, smallestTime = time;
+        any = true;
+    }
+};
+
+}  // namespace
+
+void writtenPeaks(const CaseResult& r, companion::WrittenExtremes (&extremes)[kQuantityCount])
+{
+    CaseInputs in = r.inputs;
+    const System system = caseSystem(in);
+    const Modes modes = analyseModes(system.M, system.K);
+    const TimeGrid grid = timeGrid(modes.frequencies, system.dur);
+    Stepper stepper = startResponse(system, modes, grid);
+    Kept kept[kQuantityCount];
+    for (std::int32_t i = 0; i < grid.nt; ++i) {
+        const Step s = responseAt(stepper, i);
+        const std::string time = timeText(s.t.value);
+        std::string text[kQuantityCount];
+        double value[kQuantityCount];
+        for (int m = 0; m < 2; ++m) {
+            text[kDisplacement1 + m] = valueText(s.displacement[m].value);
+            text[kAcceleration1 + m] = valueText(s.acceleration[m].value);
+        }
+        for (int q : {kDisplacement1, kDisplacement2, kAcceleration1, kAcceleration2})
+            value[q] = companion::writtenValue(text[q]);
+        value[kDeflection] =
+            writtenDifference(text[kDisplacement1], text[kDisplacement2], value[kDisplacement1], value[kDisplacement2]);
+        text[kDeflection] = valueText(value[kDeflection]);
+        for (int q = 0; q < kQuantityCount; ++q) kept[q].keep(value[q], text[q], time);
+    }
+    for (int q = 0; q < kQuantityCount; ++q) {
+        extremes[q] = {true, kept[q].largestText, kept[q].largestTime, kept[q].smallestText, kept[q].smallestTime, ""};
+    }
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// A peak of the design for a person, the same way as every report's: the
+// digits pexmoor would write (%10.4e), converted, to 4 significant digits.
+std::string readPeak(Quantity q, double tableValue, const companion::ReadingUnits& units)
+{
+    const std::string written = valueText(tableValue);
+    return q < kAcceleration1 ? companion::readDisplacement(written, units)
+                              : companion::readAcceleration(written, units);
+}
+
+companion::ModalTexts modalTexts(const CaseInputs& inputs)
+{
+    CaseInputs in = inputs;
+    const System s = caseSystem(in);
+    const Modes m = analyseModes(s.M, s.K);
+    companion::ModalTexts t;
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            t.M[i][j] = fixedText(s.M.v[i][j], kMatrixWidth, kMatrixPrecision);
+            t.K[i][j] = fixedText(s.K.v[i][j], kMatrixWidth, kMatrixPrecision);
+            t.P[i][j] = fixedText(m.shapes.P.v[i][j], kModeWidth, kModePrecision);
+        }
+        t.omegan[i] = fixedText(m.frequencies.omegan[i], kFrequencyWidth, kFrequencyPrecision);
+        t.fn[i] = fixedText(m.frequencies.fn[i], kFrequencyWidth, kFrequencyPrecision);
+        t.factor[i] = fixedText(m.participation.factor[i], kModeWidth, kModePrecision);
+        t.effective[i] = fixedText(m.participation.effective[i], kModeWidth, kModePrecision);
+    }
+    t.total = fixedText(m.participation.total, kModeWidth, kModePrecision);
+    return t;
+}
+
+companion::CaseFacts caseFacts(const CaseResult& r, const SweepOptions& options)
+{
+    companion::CaseFacts f;
+    f.names[0] = massName(options, 0);
+    f.names[1] = massName(options, 1);
+    const CaseInputs& c = r.inputs;
+    companion::ModelInputs& in = f.inputs;
+    in.english = c.units == kEnglish;
+    in.m11 = c.m11;
+    in.m12 = c.m12;
+    in.m22 = c.m22;
+    in.k11 = c.k11;
+    in.k12 = c.k12;
+    in.k22 = c.k22;
+    in.massNote = "As given on the command line.";
+    in.dampingKnown = in.pulseKnown = true;
+    in.zeta1 = c.zeta1;
+    in.zeta2 = c.zeta2;
+    in.dur = c.dur;
+    in.amp = c.amp;
+    f.modes = modalTexts(c);
+    f.recordKnown = r.status == Status::Ok;
+    f.noRecord = noPeaks(r.status);
+    f.timeStep = timeText(r.dt);
+    f.steps = r.nt;
+    f.lastTime = timeText((Real(static_cast<double>(r.nt - 1)) * Real(r.dt)).value);
+    // As a reader of pexmoor's files finds them, from the written digits.
+    if (f.recordKnown) writtenPeaks(r, f.quantity);
+    return f;
+}
+
+std::string commandText(int argc, const char* const* argv)
+{
+    std::string text = "pexmoor-sweep";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool plain = !arg.empty() && arg.find_first_not_of(
+                                               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                               "0123456789_./:,=+-%@") == std::string_view::npos;
+        text += ' ';
+        if (plain) {
+            text += arg;
+            continue;
+        }
+        text += '\'';
+        for (char c : arg) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        text += '\'';
+    }
+    return text;
+}
+
+void SweepReport::start(const Grid& grid, const SweepOptions& options, int argc, const char* const* argv)
+{
+    grid_ = &grid;
+    options_ = &options;
+    command_ = "Command: <code>" + htmlText(commandText(argc, argv)) + "</code>";
+}
+
+void SweepReport::add(const CaseResult& r)
+{
+    ++cases_;
+    ++statusCount_[static_cast<int>(r.status)];
+    if (kept_.size() < kMostReportRows) kept_.push_back(r);
+}
+
+std::string SweepReport::write(const std::string& picture, const std::string& noPicture, const std::string& date) const
+{
+    companion::ReportHead head;
+    head.program = "pexmoor-sweep";
+    head.date = date;
+    head.source = command_;
+    const bool one = grid_->varied().empty() && cases_ == 1 && design_ == nullptr;
+    head.title = !options_->title.empty() ? options_->title
+                 : one                    ? "One case of the two-mass system under a half-sine base pulse"
+                 : design_ != nullptr
+                     ? "The design answer of a study of " + std::to_string(grid_->cases()) + " cases"
+                     : "A study of " + std::to_string(grid_->cases()) + " cases of the two-mass system";
+    return one ? oneCase(picture, noPicture, head) : studyReport(picture, noPicture, head);
+}
+
+std::string SweepReport::oneCase(const std::string& picture, const std::string& noPicture,
+                                 const companion::ReportHead& head) const
+{
+    companion::CaseFacts f = caseFacts(kept_.front(), *options_);
+    f.picture = picture;
+    f.pictureCaption =
+        picture.empty() ? htmlText(noPicture)
+        : options_->until > 0.0
+            ? "The first " + fourDigits((Real(options_->until) * 1000.0).value) +
+                  " ms of the record, as pexmoor computes it; the base pulse dotted with the accelerations."
+            : std::string("The record as pexmoor computes it; the base pulse dotted with the accelerations.");
+    return companion::caseReport(head, f);
+}
+
+std::string SweepReport::studyReport(const std::string& picture, const std::string& noPicture,
+                                     const companion::ReportHead& head) const
+{
+    const SweepOptions& o = *options_;
+    const bool english = o.units == kEnglish;
+    const companion::ReadingUnits units{english};
+    const std::string names[2] = {massName(o, 0), massName(o, 1)};
+    companion::ReportPage page(head.title);
+    companion::reportHead(page, head);
+
+    page.heading("Inputs");
+    companion::HtmlTable inputs;
+    inputs.head = {"option", "values as given", "unit", "values"};
+    inputs.numeric = {false, false, false, true};
+    for (Parameter p : o.order) {
+        inputs.rows.push_back({htmlText(std::string("--") + parameterName(p)), htmlText(o.values[p].text()),
+                               unitOf(p, english), std::to_string(o.values[p].size())});
+    }
+    std::string caption = std::string(english ? "English units" : "Metric units") + ", the model in " +
+                          (o.chain ? "chain form: " + htmlText(names[0]) + " on the base through k1, " +
+                                         htmlText(names[1]) + " on " + htmlText(names[0]) + " through k2"
+                                   : std::string("matrix form")) +
+                          ". " + std::to_string(grid_->cases()) + (grid_->cases() == 1 ? " case" : " cases");
+    if (o.shards > 1) {
+        caption += ", of which this report holds the " + std::to_string(cases_) + " of shard " +
+                   std::to_string(o.shard) + "/" + std::to_string(o.shards);
+    }
+    std::string statuses;
+    for (Status s : {Status::Ok, Status::Refused, Status::NoSteps, Status::NotFinite}) {
+        const std::uint64_t n = statusCount_[static_cast<int>(s)];
+        if (n > 0) statuses += (statuses.empty() ? "" : ", ") + std::to_string(n) + " " + statusText(s);
+    }
+    inputs.caption = caption + ": " + statuses + ".";
+    page.table(inputs);
+
+    if (design_ != nullptr) answerSection(page);
+
+    if (!picture.empty()) {
+        page.picture(picture, design_ != nullptr && !design_->question().limits.empty()
+                                  ? std::string("The design curves with the limits drawn across them.")
+                                  : std::string("The largest magnitude of each quantity of each case."));
+    } else {
+        page.paragraph(htmlText("No picture: " + noPicture), "note");
+    }
+
+    if (design_ != nullptr && design_->enveloped()) {
+        envelopeTable(page);
+        companion::methodSection(page, "Each case has the time step and record length pexmoor would choose for it.");
+        return page.finish();
+    }
+    page.heading("Cases");
+    if (cases_ > kMostReportRows) {
+        page.paragraph("The study has " + std::to_string(cases_) + " cases, more than the " +
+                           std::to_string(kMostReportRows) +
+                           " rows a report holds: the table of every case is the sweep's CSV (<code>--csv "
+                           "FILE</code>).",
+                       "note");
+    } else {
+        companion::HtmlTable t;
+        t.kind = "cases";
+        t.head = {"case"};
+        for (Parameter p : grid_->varied()) {
+            const std::string unit = shownUnit(p, english);
+            t.head.push_back(htmlText(parameterName(p)) + (unit.empty() ? "" : " (" + unit + ")"));
+        }
+        const std::string d = units.displacement();
+        for (const std::string& h :
+             {std::string("fn1 (Hz)"), std::string("fn2 (Hz)"), std::string("status"),
+              "|displ.| " + htmlText(names[0]) + " (" + d + ")", "|displ.| " + htmlText(names[1]) + " (" + d + ")",
+              "|defl.| (" + d + ")", "|acc.| " + htmlText(names[0]) + " (G)", "|acc.| " + htmlText(names[1]) + " (G)",
+              "gain " + htmlText(names[0]), "gain " + htmlText(names[1])}) {
+            t.head.push_back(h);
+        }
+        t.numeric.assign(t.head.size(), true);
+        t.numeric[1 + grid_->varied().size() + 2] = false;
+        for (const CaseResult& r : kept_) {
+            std::vector<std::string> row = {std::to_string(r.inputs.number)};
+            for (Parameter p : grid_->varied()) {
+                row.push_back(shownValue(p, o.values[p].at(grid_->indexOf(p, r.inputs.number)), english));
+            }
+            row.push_back(fourDigits(r.fn[0]));
+            row.push_back(fourDigits(r.fn[1]));
+            row.push_back(statusText(r.status));
+            for (int q = 0; q < kQuantityCount; ++q) {
+                const std::string written = valueText(r.quantity[q].largestMagnitude());
+                row.push_back(r.status != Status::Ok ? ""
+                              : q < 3                ? companion::readDisplacement(written, units)
+                                                     : companion::readAcceleration(written, units));
+            }
+            for (int m = 0; m < 2; ++m) {
+                const std::string written = valueText(r.quantity[kAcceleration1 + m].largestMagnitude());
+                row.push_back(r.status != Status::Ok ? "" : companion::readAmplification(written, r.inputs.amp));
+            }
+            t.rows.push_back(row);
+        }
+        t.caption =
+            "The largest magnitude of each quantity over the record, rounded to 4 significant digits from the "
+            "digits pexmoor would write (%10.4e); gain is the shock amplification, the largest |acceleration| over "
+            "the pulse amplitude. The CSV holds every digit.";
+        page.table(t);
+    }
+    companion::methodSection(page, "Each case has the time step and record length pexmoor would choose for it.");
+    return page.finish();
+}
+
+void SweepReport::answerSection(companion::ReportPage& page) const
+{
+    const design::Design& d = *design_;
+    const SweepOptions& o = *options_;
+    const bool english = o.units == kEnglish;
+    const companion::ReadingUnits units{english};
+    const std::string names[2] = {massName(o, 0), massName(o, 1)};
+    const design::Question& q = d.question();
+
+    page.heading("The question");
+    companion::HtmlTable asked;
+    for (const design::Limit& l : q.limits) {
+        asked.rows.push_back({"limit", companion::quantityName(l.quantity, names, units) + " at most " +
+                                           readPeak(l.quantity, l.value, units) + " (<code>--limit " +
+                                           htmlText(l.written) + "</code>)"});
+    }
+    if (d.enveloped()) {
+        asked.rows.push_back({"worst over", "every value of <code>--" + htmlText(parameterName(q.worst)) + " " +
+                                                htmlText(o.values[q.worst].text()) +
+                                                "</code> at once: each peak the largest over them"});
+    }
+    if (q.best != kQuantityCount) {
+        asked.rows.push_back(
+            {"best", "the smallest " + companion::quantityName(q.best, names, units) + " that meets every limit"});
+    }
+    page.table(asked);
+
+    page.heading("The answer");
+    // The answer as pexmoor-sweep prints it, line by line.
+    std::string answer;
+    for (const std::string& line : linesOf(design::answerText(d))) answer += htmlText(line) + "\n";
+    page.raw("<pre class=\"answer\">" + answer + "</pre>\n");
+
+    const design::Best& best = d.best();
+    if (!best.found) return;
+    page.heading("The best case's peaks");
+    companion::HtmlTable t;
+    t.kind = "peaks";
+    t.head = {"quantity", "largest magnitude", "limit", "margin"};
+    t.numeric = {false, true, true, true};
+    for (int quantity = 0; quantity < kQuantityCount; ++quantity) {
+        const Quantity qq = static_cast<Quantity>(quantity);
+        std::vector<std::string> row = {companion::quantityName(quantity, names, units),
+                                        readPeak(qq, best.row.magnitude[quantity], units), "", ""};
+        for (const design::Limit& l : q.limits) {
+            if (l.quantity != qq) continue;
+            row[2] = readPeak(qq, l.value, units);
+            const double margin =
+                (((Real(l.value) - Real(best.row.magnitude[quantity])) / Real(l.value)) * 100.0).value;
+            row[3] = std::string("<span class=\"") + (margin >= 0.0 ? "good" : "bad") + "\">" + fourDigits(margin) +
+                     "\u00a0%</span>";
+        }
+        t.rows.push_back(row);
+    }
+    std::string where;
+    if (best.refined) {
+        const Parameter p = d.stillVaried()[0];
+        where = htmlText(parameterName(p)) + " = " + shownValue(p, best.row.x, english) + " " + shownUnit(p, english) +
+                ", refined between the grid's values";
+    } else {
+        for (Parameter p : d.stillVaried()) {
+            where += (where.empty() ? "" : ", ") + htmlText(parameterName(p)) + " = " +
+                     shownValue(p, d.rowValue(p, best.row.number), english) + " " + shownUnit(p, english);
+        }
+        where += std::string(where.empty() ? "" : "; ") + (d.enveloped() ? "envelope row " : "case ") +
+                 std::to_string(best.row.number);
+    }
+    t.caption = "At " + where +
+                (d.enveloped() ? "; each peak the worst over --" + htmlText(parameterName(q.worst)) + "." : ".") +
+                " The margin is the limit less the peak, over the limit.";
+    page.table(t);
+}
+
+void SweepReport::envelopeTable(companion::ReportPage& page) const
+{
+    const design::Design& d = *design_;
+    const SweepOptions& o = *options_;
+    const bool english = o.units == kEnglish;
+    const companion::ReadingUnits units{english};
+    const std::string names[2] = {massName(o, 0), massName(o, 1)};
+    page.heading("The envelope");
+    if (d.rows().size() > kMostReportRows) {
+        page.paragraph("The envelope has " + std::to_string(d.rows().size()) + " rows, more than the " +
+                           std::to_string(kMostReportRows) +
+                           " a report holds: <code>--envelope FILE</code> writes them all as CSV.",
+                       "note");
+        return;
+    }
+    companion::HtmlTable t;
+    t.kind = "cases";
+    t.head = {"row"};
+    for (Parameter p : d.stillVaried()) {
+        const std::string unit = shownUnit(p, english);
+        t.head.push_back(htmlText(parameterName(p)) + (unit.empty() ? "" : " (" + unit + ")"));
+    }
+    for (int q = 0; q < kQuantityCount; ++q) t.head.push_back(companion::quantityName(q, names, units));
+    const bool limits = !d.question().limits.empty();
+    if (limits) t.head.push_back("meets the limits");
+    t.numeric.assign(t.head.size(), true);
+    for (const design::Judged& row : d.rows()) {
+        std::vector<std::string> cells = {std::to_string(row.number)};
+        for (Parameter p : d.stillVaried()) cells.push_back(shownValue(p, d.rowValue(p, row.number), english));
+        for (int q = 0; q < kQuantityCount; ++q) {
+            cells.push_back(row.status == Status::Ok ? readPeak(static_cast<Quantity>(q), row.magnitude[q], units)
+                                                     : statusText(row.status));
+        }
+        if (limits) cells.push_back(row.status != Status::Ok ? "-" : row.meets ? "yes" : "no");
+        t.rows.push_back(cells);
+    }
+    t.caption = "Each row's peaks are the largest magnitudes over every value of --" +
+                htmlText(parameterName(d.question().worst)) +
+                ", rounded to 4 significant digits from the digits pexmoor would write (%10.4e).";
+    page.table(t);
+}
+
+}  // namespace pexmoor::sweep
