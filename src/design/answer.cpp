@@ -339,7 +339,7 @@ Judged Design::evaluate(double x, std::uint64_t nearRow, unsigned threads)
     auto compute = [&](std::uint64_t j) {
         study::CaseInputs inputs = grid_->inputs(caseNumbers[j]);
         setParameter(inputs, varied, x);
-        return study::computeCase(inputs);
+        return compute_(inputs);
     };
     auto deliver = [&](CaseResult&& r) {
         if (r.status != Status::Ok) {

@@ -68,8 +68,15 @@ struct Best {
 // limit holds, no, or - for a case not ok.
 const char* meetsText(const Question& question, const CaseResult& r);
 
+// How a case is computed: as the sweep computes it, or (to compare) by the
+// closed form at every step.
+using CaseComputer = CaseResult (*)(const study::CaseInputs&);
+
 class Design {
 public:
+    // The refined points are computed with `compute` (the sweep's way by default).
+    void computeWith(CaseComputer compute) { compute_ = compute; }
+
     // Before any work: false with a message when the question does not fit
     // the study (a worst option that was not given, a limit given twice).
     bool start(const Study& study, const Grid& grid, const Question& question, std::string& message);
@@ -110,6 +117,7 @@ private:
     void findStretches(unsigned threads);
     void refineBest(unsigned threads);
 
+    CaseComputer compute_ = static_cast<CaseComputer>(&study::computeCase);
     const Study* study_ = nullptr;
     const Grid* grid_ = nullptr;
     Question question_;

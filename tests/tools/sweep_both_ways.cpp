@@ -7,7 +7,9 @@
 // the sweep's tables of two platforms agree (table_agreement.h), since the
 // C libraries' sin, cos and exp may differ in their last bits; a study
 // whose name the file marks with a leading = is compared with its kept
-// table where it was made only.
+// table where it was made only. A study with a design question (--limit,
+// --worst, --best) also has its answer (as --json writes it) and its
+// envelope computed both ways, and they must be the same, byte for byte.
 // Prints a line per study with the share of steps the closed form
 // evaluated; exit status 0 when all agree, 1 when one does not, 2 on a
 // wrong command line or an unreadable file.
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "design/answer.h"
 #include "study/case.h"
 #include "study/table.h"
 #include "sweep/options.h"
@@ -91,14 +94,38 @@ int main(int argc, char** argv)
         }
         std::string fast = tableHeader(options.chain), closed = fast;
         std::int64_t steps = 0, evaluated = 0;
+        // The design answer both ways, the refined points included.
+        const bool answering = options.question.asked();
+        design::Design fastDesign, closedDesign;
+        closedDesign.computeWith(&computeCaseClosedForm);
+        if (answering && (!fastDesign.start(options, grid, options.question, message) ||
+                          !closedDesign.start(options, grid, options.question, message))) {
+            std::printf("FAIL %s: refused: %s\n", name.c_str(), message.c_str());
+            failed = true;
+            continue;
+        }
         for (std::uint64_t c = 1; c <= grid.cases(); ++c) {
             const CaseInputs in = grid.inputs(c);
             PeakWork work;
             const CaseResult r = computeCase(in, &work);
+            const CaseResult byClosedForm = computeCaseClosedForm(in);
             appendRow(fast, r);
-            appendRow(closed, computeCaseClosedForm(in));
+            appendRow(closed, byClosedForm);
+            if (answering) fastDesign.add(r), closedDesign.add(byClosedForm);
             if (r.nt > 0) steps += r.nt;
             evaluated += work.closedForm;
+        }
+        std::string fastAnswer, closedAnswer;
+        if (answering) {
+            for (design::Design* d : {&fastDesign, &closedDesign}) {
+                d->finish(1);
+                std::string& answer = d == &fastDesign ? fastAnswer : closedAnswer;
+                answer = design::answerJson(*d);
+                if (d->enveloped()) {
+                    answer += design::envelopeHeader(*d);
+                    for (const design::Judged& row : d->rows()) design::appendEnvelopeRow(answer, *d, row);
+                }
+            }
         }
         std::string kept;
         const std::string keptPath = std::string(argv[2]) + "/" + name + ".csv";
@@ -109,6 +136,9 @@ int main(int argc, char** argv)
         std::string fault;
         if (fast != closed) {
             fault = "the recurrence's table differs from the closed form's at " + firstDifference(closed, fast);
+        } else if (fastAnswer != closedAnswer) {
+            fault = "the recurrence's answer differs from the closed form's at " +
+                    firstDifference(closedAnswer, fastAnswer);
         } else if (sameBytesAsKept && fast != kept) {
             fault = "the table differs from the one kept at " + firstDifference(kept, fast);
         } else if (!sameBytesAsKept && !keptHereOnly) {
