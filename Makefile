@@ -23,15 +23,18 @@ run:
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(if $(TESTS),-R '$(TESTS)')
 
+# The sweep's benchmark runs a numpy version of its study beside it.
 bench: build
+	bash -c 'source scripts/debian-packages.sh && need_packages python3-numpy'
 	./$(BUILD)/pexmoor_bench
 	./$(BUILD)/pexmoor_sweep_bench
 
-# pexmoor.exe and its companions for 64-bit Windows, cross-built with
-# mingw-w64 into build-windows
+# pexmoor.exe and its companions, pexmoor.dll (the C interface) and its C
+# example for 64-bit Windows, cross-built with mingw-w64 into build-windows
 windows:
 	cmake --no-warn-unused-cli -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-windows -j $(JOBS) --target pexmoor pexmoor-plot pexmoor-sweep
+	cmake --build build-windows -j $(JOBS) --target pexmoor pexmoor-plot pexmoor-sweep \
+	  pexmoor_shared pexmoor_example
 
 # pexmoor, its companions and the portable unit tests for Linux on ARM64,
 # cross-built with g++-aarch64-linux-gnu into build-arm64; they run under

@@ -9,6 +9,7 @@
 #include "companion/input_platform.h"
 #include "companion/outputs.h"
 #include "companion/report_page.h"
+#include "numeric/version.h"
 #include "plot/csv_writer.h"
 #include "plot/modal_record.h"
 #include "plot/options.h"
@@ -46,6 +47,10 @@ int companionMain(int argc, char** argv)
     if (options.help) {
         std::fputs(usageText(), stdout);
         return kSuccess;
+    }
+    if (options.version) {
+        std::printf("pexmoor-plot %s\n", pexmoor::kVersion);
+        return std::fflush(stdout) == 0 ? kSuccess : kFailed;
     }
 
     // Every output is checked against the inputs and each other before any

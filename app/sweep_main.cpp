@@ -10,11 +10,13 @@
 #include "companion/output_platform.h"
 #include "companion/outputs.h"
 #include "companion/report_page.h"
+#include "numeric/version.h"
 #include "platform/console.h"
 #include "study/case.h"
 #include "study/grid.h"
 #include "study/ordered_run.h"
 #include "study/table.h"
+#include "sweep/merge.h"
 #include "sweep/options.h"
 #include "sweep/picture.h"
 #include "sweep/progress.h"
@@ -75,6 +77,50 @@ std::string count(std::uint64_t n, const char* one, const char* many)
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// --merge: the parts checked and put together. Standard output cannot take
+// back what it was given, so there the parts are read twice: checked whole,
+// then written.
+int merge(const SweepOptions& options, const Grid& grid)
+{
+    companion::Outputs outputs;
+    for (const std::string& part : options.parts) outputs.addInput(part);
+    const int index = options.csv.empty() ? -1 : outputs.addOutput(options.csv);
+    std::string message;
+    const int checked = outputs.check(message);
+    if (checked != companion::kSuccess) return failed(checked, message);
+    if (!outputs.open(message)) return failed(companion::kFailed, message);
+
+    std::vector<std::string> problems;
+    bool merged = false;
+    if (index >= 0) {
+        merged = mergeParts(
+            options, grid,
+            [&](std::string_view bytes) {
+                outputs.write(index, bytes);
+                return true;
+            },
+            problems);
+    } else if (mergeParts(options, grid, {}, problems)) {
+        merged = mergeParts(
+            options, grid,
+            [](std::string_view bytes) { return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size(); },
+            problems);
+        if (problems.empty() && (!merged || std::fflush(stdout) != 0)) {
+            return failed(companion::kFailed,
+                          std::string("cannot write the table to standard output: ") + std::strerror(errno));
+        }
+    }
+    if (!merged) {
+        for (const std::string& problem : problems) std::fprintf(stderr, "pexmoor-sweep: %s\n", problem.c_str());
+        std::fprintf(stderr, "pexmoor-sweep: nothing merged\n");
+        return companion::kFailed;
+    }
+    if (!outputs.commit(message)) return failed(companion::kFailed, message);
+    std::fprintf(stderr, "Sweep: %s merged from %s\n", count(grid.cases(), "case", "cases").c_str(),
+                 count(options.parts.size(), "part", "parts").c_str());
+    return companion::kSuccess;
+}
+
 }  // namespace
 
 int companionMain(int argc, char** argv)
@@ -89,11 +135,17 @@ int companionMain(int argc, char** argv)
         std::fputs(usageText(), stdout);
         return std::fflush(stdout) == 0 ? companion::kSuccess : companion::kFailed;
     }
+    if (options.version) {
+        std::printf("pexmoor-sweep %s\n", pexmoor::kVersion);
+        return std::fflush(stdout) == 0 ? companion::kSuccess : companion::kFailed;
+    }
     Grid grid;
     if (!grid.build(options, message)) return failed(companion::kWrongUsage, message);
+    if (options.merge) return merge(options, grid);
     // With a design question the answer takes standard output, and the table
     // goes only to --csv.
-    const bool answering = options.question.asked();
+    // (A shard with --limit writes its part of the table, meets and all.)
+    const bool answering = options.question.asked() && options.shards == 1;
     pexmoor::design::Design design;
     if (answering && !design.start(options, grid, options.question, message))
         return failed(companion::kWrongUsage, message);
@@ -129,9 +181,10 @@ int companionMain(int argc, char** argv)
     std::string said = "Sweep: " + count(grid.cases(), "case", "cases");
     if (shard.n > 1) {
         said += ", " + std::to_string(cases) + " of them in shard " + std::to_string(shard.k) + "/" +
-                std::to_string(shard.n);
+                std::to_string(shard.n) + ",";
     }
     for (const std::string& note : options.notes) std::fprintf(stderr, "pexmoor-sweep: note: %s\n", note.c_str());
+    said += " on " + count(options.threads, "thread", "threads");
     std::fprintf(stderr, "%s\n", said.c_str());
 
     std::uint64_t statusCount[4] = {};
@@ -152,7 +205,7 @@ int companionMain(int argc, char** argv)
         if (tabling) appendRow(row.text, row.result);
         if (tabling && meetsColumn) {
             row.text.pop_back();
-            row.text.append(",").append(design.meetsText(row.result)).append("\n");
+            row.text.append(",").append(pexmoor::design::meetsText(options.question, row.result)).append("\n");
         }
         return row;
     };

@@ -1,12 +1,18 @@
 // Benchmark of pexmoor-sweep, in one run:
-//   - the whole program's steps per second on one and on two threads, over a
-//     design study of 1750 cases;
+//   - over a design study of 1750 cases, on one thread, in CPU seconds: the
+//     chunked, vectorised numpy version (bench/sweep_numpy.py), every case's
+//     peaks with the closed form at every step and with the recurrence, and
+//     how many steps the recurrence leaves to the closed form, over the study
+//     and over the same study undamped;
+//   - the whole program on one and on two threads, in wall-clock seconds;
 //   - the arithmetic alone of the same steps on one thread: modes, time grid
 //     and every step of every case, without peaks, rows or threads;
+//   - a design grid of 60 stiffnesses and 15 durations, both ways;
 //   - per case on the README's worked case: pexmoor and pexmoor-plot on one
 //     case against the sweep on one thread.
 // Each time is the fastest of its runs.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +20,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/modes.h"
@@ -36,7 +45,7 @@ using namespace pexmoor::study;
 // Runs a program in `folder`, its input from `input`, its output to `output`;
 // the seconds it took.
 double run(const fs::path& folder, const std::vector<std::string>& argv, const std::string& input = "/dev/null",
-           const std::string& output = "/dev/null")
+           const std::string& output = "/dev/null", double* cpu = nullptr)
 {
     const Clock::time_point start = Clock::now();
     const pid_t pid = fork();
@@ -56,7 +65,12 @@ double run(const fs::path& folder, const std::vector<std::string>& argv, const s
         _exit(121);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    if (cpu) {
+        *cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    }
     if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 255)) {
         std::printf("  %s ended with status %d\n", argv[0].c_str(), status);
     }
@@ -77,10 +91,77 @@ const std::vector<std::string> kStudy = {"--m1",   "40",   "--k1",  "400000",
                                          "--zeta", "0.05", "--dur", "2ms,5ms,11ms,20ms,50ms",
                                          "--amp",  "20g"};
 
+// The CPU seconds of this process so far.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The grid of a study given as the sweep's options.
+bool studyGrid(const std::vector<std::string>& options, SweepOptions& parsed, Grid& grid)
+{
+    std::vector<const char*> argv = {"pexmoor-sweep"};
+    for (const std::string& a : options) argv.push_back(a.c_str());
+    std::string message;
+    if (!parseOptions(static_cast<int>(argv.size()), argv.data(), parsed, message) || !grid.build(parsed, message)) {
+        std::printf("study refused: %s\n", message.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Every case's peaks on this thread, by recurrence or by the closed form at
+// every step: the CPU seconds, the steps, and the steps the closed form
+// evaluated.
+struct PeaksRun {
+    double seconds = 0;
+    std::int64_t steps = 0, evaluated = 0;
+};
+PeaksRun peaksOfEveryCase(const Grid& grid, bool closedForm)
+{
+    PeaksRun out;
+    double sink = 0.0;
+    const double start = cpuSeconds();
+    for (std::uint64_t c = 1; c <= grid.cases(); ++c) {
+        const CaseInputs in = grid.inputs(c);
+        PeakWork work;
+        const CaseResult r = closedForm ? computeCaseClosedForm(in) : computeCase(in, &work);
+        sink += r.gain[1];
+        out.steps += r.nt > 0 ? r.nt : 0;
+        out.evaluated += closedForm ? (r.nt > 0 ? r.nt : 0) : work.closedForm;
+    }
+    out.seconds = cpuSeconds() - start;
+    if (sink == 0.125) std::printf(" ");  // keeps the loop
+    return out;
+}
+
+template <class F>
+PeaksRun fastestRun(int runs, F f)
+{
+    PeaksRun best;
+    best.seconds = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const PeaksRun r = f();
+        if (r.seconds < best.seconds) best = r;
+    }
+    return best;
+}
+
+// The load average over the last minute: how busy the machine was.
+double loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double load = -1;
+    in >> load;
+    return load;
+}
+
 // Every step of every case of a sweep, the arithmetic alone; the step count.
 std::int64_t arithmeticAlone(const Grid& grid, double& seconds)
 {
-    const Clock::time_point start = Clock::now();
+    const double start = cpuSeconds();
     std::int64_t steps = 0;
     double sink = 0.0;
     for (std::uint64_t c = 1; c <= grid.cases(); ++c) {
@@ -95,7 +176,7 @@ std::int64_t arithmeticAlone(const Grid& grid, double& seconds)
         }
         steps += timeGrid_.nt > 0 ? timeGrid_.nt : 0;
     }
-    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    seconds = cpuSeconds() - start;
     if (sink == 0.125) std::printf(" ");  // keeps the loop
     return steps;
 }
@@ -107,17 +188,18 @@ int main()
     char name[] = "/tmp/pexmoor-sweep-bench-XXXXXX";
     if (!mkdtemp(name)) return 1;
     const fs::path scratch = name;
+    const double loadBefore = loadAverage();
 
-    // The study's steps, from the grid the sweep takes.
-    std::vector<const char*> argv = {"pexmoor-sweep"};
-    for (const std::string& a : kStudy) argv.push_back(a.c_str());
+    // The study's steps, from the grid the sweep takes; the same undamped.
     SweepOptions options;
-    std::string message;
     Grid grid;
-    if (!parseOptions(static_cast<int>(argv.size()), argv.data(), options, message) || !grid.build(options, message)) {
-        std::printf("study refused: %s\n", message.c_str());
-        return 1;
-    }
+    if (!studyGrid(kStudy, options, grid)) return 1;
+    std::vector<std::string> undampedStudy = kStudy;
+    *std::find(undampedStudy.begin(), undampedStudy.end(), "0.05") = "0";
+    SweepOptions undampedOptions;
+    Grid undamped;
+    if (!studyGrid(undampedStudy, undampedOptions, undamped)) return 1;
+
     double alone = 1e300;
     std::int64_t steps = 0;
     for (int i = 0; i < 3; ++i) {
@@ -125,22 +207,75 @@ int main()
         steps = arithmeticAlone(grid, seconds);
         alone = std::min(alone, seconds);
     }
+    const PeaksRun closed = fastestRun(2, [&] { return peaksOfEveryCase(grid, true); });
+    const PeaksRun recurrence = fastestRun(3, [&] { return peaksOfEveryCase(grid, false); });
+    const PeaksRun undampedRun = fastestRun(1, [&] { return peaksOfEveryCase(undamped, false); });
+    double numpy = 1e300;
+    for (int i = 0; i < 2; ++i) {
+        double cpu = 0;
+        run(scratch, {"/usr/bin/python3", PEXMOOR_SOURCE_DIR "/bench/sweep_numpy.py"}, "/dev/null",
+            (scratch / "numpy.txt").string(), &cpu);
+        numpy = std::min(numpy, cpu);
+    }
+
     std::vector<std::string> one = kStudy, two = kStudy;
     one.insert(one.begin(), PEXMOOR_SWEEP_EXE);
     two.insert(two.begin(), PEXMOOR_SWEEP_EXE);
     one.insert(one.end(), {"--threads", "1"});
     two.insert(two.end(), {"--threads", "2"});
-    const double sweepOne = fastest(3, [&] { return run(scratch, one); });
+    double sweepOneCpu = 1e300;
+    const double sweepOne = fastest(3, [&] {
+        double cpu = 0;
+        const double wall = run(scratch, one, "/dev/null", "/dev/null", &cpu);
+        sweepOneCpu = std::min(sweepOneCpu, cpu);
+        return wall;
+    });
     const double sweepTwo = fastest(3, [&] { return run(scratch, two); });
 
-    std::printf("Design study: %llu cases, %lld steps\n", static_cast<unsigned long long>(grid.cases()),
-                static_cast<long long>(steps));
-    std::printf("  arithmetic alone, one thread: %7.3f s  %6.2f million steps/s\n", alone, steps / alone / 1e6);
-    std::printf("  pexmoor-sweep, one thread:    %7.3f s  %6.2f million steps/s\n", sweepOne, steps / sweepOne / 1e6);
+    // The design grid: 60 stiffnesses and 15 durations, both ways.
+    std::vector<std::string> design = kStudy;
+    *std::find(design.begin(), design.end(), "20000:200000:350:log") = "20000:200000:60:log";
+    *std::find(design.begin(), design.end(), "2ms,5ms,11ms,20ms,50ms") = "1ms:100ms:15:log";
+    SweepOptions designOptions;
+    Grid designGrid;
+    if (!studyGrid(design, designOptions, designGrid)) return 1;
+    const PeaksRun designBefore = fastestRun(2, [&] { return peaksOfEveryCase(designGrid, true); });
+    const PeaksRun designAfter = fastestRun(3, [&] { return peaksOfEveryCase(designGrid, false); });
+    const double loadAfter = loadAverage();
+
+    const auto perStep = [](double seconds, std::int64_t n) { return seconds / static_cast<double>(n) * 1e9; };
+    const auto percent = [](std::int64_t part, std::int64_t whole) {
+        return 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+    };
+    std::printf("Design study: %llu cases, %lld steps (load average %.1f before, %.1f after, %u cores)\n",
+                static_cast<unsigned long long>(grid.cases()), static_cast<long long>(steps), loadBefore, loadAfter,
+                std::thread::hardware_concurrency());
+    std::printf("  one thread, CPU seconds:\n");
+    std::printf("    numpy, vectorised in chunks:     %7.3f s  %6.1f ns a step\n", numpy, perStep(numpy, steps));
+    std::printf("    closed form at every step:       %7.3f s  %6.1f ns a step  %.2f x faster than numpy\n",
+                closed.seconds, perStep(closed.seconds, steps), numpy / closed.seconds);
     std::printf(
-        "  pexmoor-sweep, two threads:   %7.3f s  %6.2f million steps/s  %.2f x the arithmetic alone "
-        "(target 1.6)\n",
-        sweepTwo, steps / sweepTwo / 1e6, alone / sweepTwo);
+        "    recurrence, exact peaks:         %7.3f s  %6.1f ns a step  %.2f x faster than numpy (target 3), "
+        "%.2f x the closed form\n",
+        recurrence.seconds, perStep(recurrence.seconds, steps), numpy / recurrence.seconds,
+        closed.seconds / recurrence.seconds);
+    std::printf("    pexmoor-sweep --threads 1:       %7.3f s  %6.1f ns a step\n", sweepOneCpu,
+                perStep(sweepOneCpu, steps));
+    std::printf("    arithmetic alone, every step:    %7.3f s  %6.1f ns a step\n", alone, perStep(alone, steps));
+    std::printf("  steps evaluated by the closed form: %.3f %% of the study's, %.3f %% undamped (zeta 0)\n",
+                percent(recurrence.evaluated, recurrence.steps), percent(undampedRun.evaluated, undampedRun.steps));
+    std::printf("  wall-clock seconds:\n");
+    std::printf("    pexmoor-sweep, one thread:       %7.3f s  %6.2f million steps/s\n", sweepOne,
+                steps / sweepOne / 1e6);
+    std::printf("    pexmoor-sweep, two threads:      %7.3f s  %6.2f million steps/s  %.2f x one thread (target 1.8)\n",
+                sweepTwo, steps / sweepTwo / 1e6, sweepOne / sweepTwo);
+    std::printf("Design grid of 60 stiffnesses and 15 durations: %llu cases, %lld steps, one thread, CPU seconds\n",
+                static_cast<unsigned long long>(designGrid.cases()), static_cast<long long>(designBefore.steps));
+    std::printf("    closed form at every step:       %7.3f s\n", designBefore.seconds);
+    std::printf(
+        "    recurrence, exact peaks:         %7.3f s  %.2f x faster, %.3f %% of the steps by the closed form\n",
+        designAfter.seconds, designBefore.seconds / designAfter.seconds,
+        percent(designAfter.evaluated, designAfter.steps));
 
     // The README's worked case: the two programs on one case, against the
     // sweep on one thread over 1000 cases of the same size.

@@ -48,12 +48,28 @@ if(NOT CMAKE_CROSSCOMPILING)
   pexmoor_warnings(pexmoor_sweep_tables_agree)
 endif()
 
+# The peaks by recurrence against the closed form at every step, and both
+# against the tables kept in tests/sweep_tables, built on every platform (for
+# the cross builds, run by their CI scripts under wine or qemu-aarch64).
+add_executable(pexmoor_sweep_both_ways ${PROJECT_SOURCE_DIR}/tests/tools/sweep_both_ways.cpp)
+target_link_libraries(pexmoor_sweep_both_ways PRIVATE pexmoor_sweep)
+pexmoor_warnings(pexmoor_sweep_both_ways)
+if(WIN32 OR CMAKE_CROSSCOMPILING)
+  target_link_options(pexmoor_sweep_both_ways PRIVATE -static)
+endif()
+if(PEXMOOR_TESTS AND NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME SweepTables.BothWaysAndKept
+           COMMAND pexmoor_sweep_both_ways ${PROJECT_SOURCE_DIR}/tests/sweep_tables/studies.txt
+                   ${PROJECT_SOURCE_DIR}/tests/sweep_tables)
+endif()
+
 if(PEXMOOR_BENCH AND NOT PEXMOOR_SANITIZE AND NOT PEXMOOR_TSAN AND NOT CMAKE_CROSSCOMPILING)
   add_executable(pexmoor_sweep_bench ${PROJECT_SOURCE_DIR}/bench/sweep_bench.cpp)
   target_link_libraries(pexmoor_sweep_bench PRIVATE pexmoor_sweep)
   pexmoor_warnings(pexmoor_sweep_bench)
   target_compile_definitions(pexmoor_sweep_bench PRIVATE PEXMOOR_EXE="$<TARGET_FILE:pexmoor>"
                                                          PEXMOOR_PLOT_EXE="$<TARGET_FILE:pexmoor-plot>"
-                                                         PEXMOOR_SWEEP_EXE="$<TARGET_FILE:pexmoor-sweep>")
+                                                         PEXMOOR_SWEEP_EXE="$<TARGET_FILE:pexmoor-sweep>"
+                                                         PEXMOOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_dependencies(pexmoor_sweep_bench pexmoor pexmoor-plot pexmoor-sweep)
 endif()

@@ -17,6 +17,7 @@ declare -A below=(
   [plot]="study companion core numeric platform record/formats.h record/report_formats.h"
   [study]="core numeric"
   [design]="study core numeric"
+  [capi]="design study core numeric pexmoor.h"
   [sweep]="design study companion core numeric platform record/formats.h record/report_formats.h"
 )
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/version.h"
 #include "plot/svg_writer.h"
 #include "plot_harness.h"
 #include "plot_png.h"
@@ -651,8 +652,10 @@ TEST(PlotEndToEnd, CommandLine)
         const char* out;  // a part of standard output
         const char* err;  // a part of standard error
     };
+    const std::string version = std::string("pexmoor-plot ") + pexmoor::kVersion + "\n";
     const Case cases[] = {
         {"help", {"--help"}, 0, "Usage: pexmoor-plot [FOLDER] [-o FILE] [--csv FILE]", ""},
+        {"version", {"--version"}, 0, version.c_str(), ""},
         {"unknown option", {"--colour"}, 2, "", "pexmoor-plot: unknown option --colour\nTry 'pexmoor-plot --help'.\n"},
         {"option without its file", {"--csv"}, 2, "", "--csv needs a value"},
         {"two folders", {"a", "b"}, 2, "", "more than one folder given"},

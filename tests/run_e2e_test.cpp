@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "numeric/version.h"
 #include "run_harness.h"
 
 namespace pexmoor::testing {
@@ -136,6 +137,50 @@ TEST(RunEndToEnd, MetricWorkedExample)
     EXPECT_EQ(splitLines(readFile(folder / "rel_disp.out")).size(), 10166u);
     EXPECT_EQ(splitLines(readFile(folder / "accel.out")).size(), 10166u);
     EXPECT_EQ(run.status, 255) << "no terminal: the key wait gives -1";
+}
+
+// --help and --version answer before the dialogue and leave the files of an
+// earlier run alone; any other argument is ignored, as it always was.
+TEST(RunEndToEnd, HelpAndVersionAnswerWithoutTheDialogueOrAnyFile)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string starts;
+    };
+    const std::string version = std::string("pexmoor ") + kVersion + "\n";
+    const Case cases[] = {
+        {{"--help"}, "Usage: pexmoor [--help | --version]\n"},
+        {{"--version"}, version},
+        {{"results", "--version"}, version},
+        {{"--version", "--help"}, version},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        for (const char* name : {"quelby.out", "rel_disp.out", "accel.out"})
+            writeFile(folder / name, "an earlier run\n");
+        RunOptions options;
+        options.arguments = c.arguments;
+        const ProgramRun run = runProgram(folder, kMetricAnswers, options);
+        EXPECT_EQ(run.status, 0) << c.arguments[0];
+        EXPECT_EQ(run.console.rfind(c.starts, 0), 0u) << run.console;
+        EXPECT_EQ(run.console.find("pexmoor  ver"), std::string::npos) << "the dialogue started";
+        if (c.starts == version) {
+            EXPECT_EQ(run.console, version);
+        }
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"accel.out", "quelby.out", "rel_disp.out"}));
+        for (const char* name : {"quelby.out", "rel_disp.out", "accel.out"}) {
+            EXPECT_EQ(readFile(folder / name), "an earlier run\n") << name;
+        }
+    }
+
+    TempFolder plain, other;
+    RunOptions options;
+    options.arguments = {"--colour", "red"};
+    const ProgramRun without = runProgram(plain, kMetricAnswers);
+    const ProgramRun with = runProgram(other, kMetricAnswers, options);
+    EXPECT_EQ(with.status, without.status);
+    EXPECT_EQ(with.console, without.console);
+    EXPECT_EQ(readFile(other / "quelby.out"), readFile(plain / "quelby.out"));
 }
 
 TEST(RunEndToEnd, EnglishWorkedExample)

@@ -17,6 +17,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/run.h"
 #include "temp_folder.h"
@@ -43,6 +44,7 @@ struct RunOptions {
     int timeoutSeconds = 120;
     // A file-size limit (setrlimit RLIMIT_FSIZE, bytes) for the program; 0: none.
     rlim_t fileSizeLimit = 0;
+    std::vector<std::string> arguments = {};  // on the command line
 };
 
 // Runs the built program in `folder` in a new session without a controlling
@@ -103,7 +105,10 @@ inline ProgramRun runProgram(const TempFolder& folder, const std::string& input,
         if (options.unprivileged && geteuid() == 0) {
             if (setgid(65534) != 0 || setuid(65534) != 0) _exit(122);
         }
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
         _exit(121);
     }
     if (pipeEnds[1] >= 0) close(pipeEnds[1]);

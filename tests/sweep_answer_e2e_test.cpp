@@ -129,7 +129,8 @@ TEST(SweepAnswer, AnswerOptionsThatDoNotFitAreRefusedBeforeAnyWork)
     };
     const Case cases[] = {
         {with(study, {"--json"}), "--json needs a design question"},
-        {with(study, {"--best", "acc2", "--shard", "1/2"}), "need every case of the grid: give them without --shard"},
+        {with(study, {"--best", "acc2", "--shard", "1/2"}), "--shard with --worst, --best, --json or --envelope"},
+        {with(study, {"--worst", "k2", "--merge", "a.csv"}), "--merge with --worst, --best, --json or --envelope"},
         {with(study, {"--envelope", "e.csv", "--best", "acc2"}), "--envelope writes the worst over an option"},
         {with(study, {"--limit", "acc2=10g", "--limit", "acc2=12g"}), "--limit acc2 given twice"},
         {with(study, {"--limit", "acc2=10mm"}), "--limit acc2=10mm: '10mm' is not a number"},
@@ -186,6 +187,25 @@ TEST(SweepAnswer, LikelySlipsAreNotedAndTheTableIsTheSame)
         EXPECT_EQ(meant.status, 0) << meant.err;
         EXPECT_EQ(readFile(folder / "slip.csv"), readFile(folder / "meant.csv"));
     }
+}
+
+TEST(SweepAnswer, ShardsWithLimitsMergeIntoTheWholeTable)
+{
+    TempFolder folder;
+    const std::vector<std::string> study = with(kChain, {"--k2", "20000:200000:7:log", "--zeta", "0.05", "--dur",
+                                                         "2ms,11ms", "--amp", "20g", "--limit", "acc2=10g"});
+    const ChildRun whole = runSweep(folder.path, with(study, {"--csv", "whole.csv"}));
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    for (const char* k : {"1", "2", "3"}) {
+        const ChildRun part = runSweep(
+            folder.path, with(study, {"--shard", std::string(k) + "/3", "--csv", std::string("part-") + k + ".csv"}));
+        ASSERT_EQ(part.status, 0) << part.err;
+    }
+    const ChildRun merged = runSweep(
+        folder.path, with(study, {"--csv", "merged.csv", "--merge", "part-3.csv", "part-1.csv", "part-2.csv"}));
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(readFile(folder / "merged.csv"), readFile(folder / "whole.csv"));
+    EXPECT_NE(readFile(folder / "whole.csv").find(",meets\n"), std::string::npos);
 }
 
 TEST(SweepAnswer, TheEnvelopeFileAndTheJsonAnswer)

@@ -6,6 +6,7 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/version.h"
 #include "sweep_harness.h"
 
 namespace pexmoor::sweep::testing {
@@ -44,7 +46,7 @@ TEST(SweepEndToEnd, TheSameBytesOnOneAndTwoThreadsOnStandardOutputOrInAFile)
     ASSERT_EQ(one.status, 0) << one.err;
     ASSERT_EQ(two.status, 0) << two.err;
     ASSERT_EQ(file.status, 0) << file.err;
-    EXPECT_EQ(one.err, "Sweep: 60 cases\nSweep: done, 60 ok\n");
+    EXPECT_EQ(one.err, "Sweep: 60 cases on 1 thread\nSweep: done, 60 ok\n");
     EXPECT_EQ(two.out, one.out);
     EXPECT_EQ(file.out, "");
     EXPECT_EQ(readFile(folder / "study.csv"), one.out);
@@ -63,6 +65,32 @@ TEST(SweepEndToEnd, TheSameBytesOnOneAndTwoThreadsOnStandardOutputOrInAFile)
     EXPECT_EQ(table.rows[59].at("dur"), "0.05");
 }
 
+// Without --threads, one thread for each CPU the process may run on: under
+// taskset (as under a batch scheduler's allocation) that is one, however
+// many cores the machine has.
+TEST(SweepEndToEnd, ThreadsByDefaultAreTheProcessorsTheProcessMayUse)
+{
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    const int usable = CPU_COUNT(&mine);
+    int first = 0;
+    while (!CPU_ISSET(first, &mine)) ++first;
+
+    TempFolder folder;
+    const ChildRun whole = runSweep(folder.path, kStudy);
+    const ChildRun pinned =
+        runChild(folder.path, with({"/usr/bin/taskset", "-c", std::to_string(first), PEXMOOR_SWEEP_EXE}, kStudy));
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    ASSERT_EQ(pinned.status, 0) << pinned.err;
+    EXPECT_EQ(whole.err, "Sweep: 60 cases on " + std::to_string(usable) + (usable == 1 ? " thread" : " threads") +
+                             "\nSweep: done, 60 ok\n");
+    EXPECT_EQ(pinned.err, "Sweep: 60 cases on 1 thread\nSweep: done, 60 ok\n");
+    EXPECT_EQ(pinned.out, whole.out);
+    const ChildRun two = runSweep(folder.path, with(kStudy, {"--threads", "2"}));
+    EXPECT_EQ(two.out, whole.out);
+}
+
 TEST(SweepEndToEnd, ShardsPutTogetherAreTheWholeSweep)
 {
     TempFolder folder;
@@ -74,7 +102,7 @@ TEST(SweepEndToEnd, ShardsPutTogetherAreTheWholeSweep)
         const std::string shard = std::to_string(k) + "/3";
         const ChildRun part = runSweep(folder.path, with(kStudy, {"--shard", shard, "--threads", "2"}));
         ASSERT_EQ(part.status, 0) << part.err;
-        EXPECT_EQ(part.err, "Sweep: 60 cases, 20 of them in shard " + shard + "\nSweep: done, 20 ok\n");
+        EXPECT_EQ(part.err, "Sweep: 60 cases, 20 of them in shard " + shard + ", on 2 threads\nSweep: done, 20 ok\n");
         const std::vector<std::string> partLines = lines(part.out);
         ASSERT_EQ(partLines.size(), 21u) << shard;
         EXPECT_EQ(partLines[0], wholeLines[0]) << "each shard writes the header";
@@ -164,6 +192,12 @@ TEST(SweepEndToEnd, HelpShowsTheOptionsAndExamplesThatRun)
         const ChildRun run = runSweep(folder.path, example);
         EXPECT_EQ(run.status, 0) << run.err;
     }
+
+    TempFolder empty;
+    const ChildRun version = runSweep(empty.path, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("pexmoor-sweep ") + pexmoor::kVersion + "\n");
+    EXPECT_TRUE(empty.names().empty());
 }
 
 TEST(SweepEndToEnd, AnOutputThatCannotBeWrittenIsFoundBeforeAnyWork)
@@ -251,7 +285,7 @@ TEST(SweepEndToEnd, ProgressOnATerminalForALongSweepClearedAtTheEnd)
     TempFolder folder;
     const std::string shown = onTerminal(folder, false);
     // The terminal turns each line end into CR LF.
-    ASSERT_EQ(shown.rfind("Sweep: 20000 cases\r\n\rSweep: ", 0), 0u) << shown;
+    ASSERT_EQ(shown.rfind("Sweep: 20000 cases on 1 thread\r\n\rSweep: ", 0), 0u) << shown;
     EXPECT_NE(shown.find("%, "), std::string::npos) << shown;
     EXPECT_NE(shown.find(" of 20000 cases\r"), std::string::npos) << shown;
     // Cleared with blanks before the last line.

@@ -5,7 +5,8 @@
 # pulses of 2, 5, 11, 20 and 50 ms. Runs pexmoor-sweep once and keeps here the
 # design curves, the tables of the box's peak G and the isolator deflection
 # in mm and the first page of the report as a PNG; the whole table goes to
-# results/design/study.csv, the report to results/design/report.html.
+# results/design/study.csv, the report to results/design/report.html. Then
+# the design question answered: the answers' texts and their picture.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/debian-packages.sh
@@ -51,4 +52,12 @@ awk -F, '
     table("Peak acceleration of the box (G):", g, " %.1f |")
     table("Peak deflection of the isolators (mm):", mm, " %.1f |")
   }' results/design/study.csv >$here/peaks.md
-echo "rebuilt $here: curves.svg, peaks.md, report.png (the table: results/design/study.csv)"
+# The design question in one command each: for any pulse from 6 to 20 ms, and
+# for 6 to 11 ms with 14 G allowed, with its picture.
+study=(--m1 40 --k1 400000 --m2 12 --k2 20000:200000:60:log --zeta 0.05 --amp 20g --worst dur --best acc2)
+"$build"/pexmoor-sweep "${study[@]}" --dur 6ms:20ms:15 --limit acc2=10g --limit defl=30mm >$here/answer.txt
+"$build"/pexmoor-sweep "${study[@]}" --dur 6ms:11ms:6 --limit acc2=14g --limit defl=30mm \
+  -o $here/answer.svg --names chassis,box --title "The isolator for a 12 kg box: at most 14 G within 30 mm" \
+  >$here/answer-11ms.txt
+echo "rebuilt $here: curves.svg, peaks.md, report.png (the table: results/design/study.csv), answer.txt,"
+echo "  answer-11ms.txt, answer.svg"

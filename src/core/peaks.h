@@ -37,7 +37,20 @@ Real quantityOf(const Step& step, Quantity q);
 // Takes step i into the peaks.
 void keepPeaks(Peaks& peaks, std::int32_t i, const Step& step);
 
-// The peaks over every step of the grid.
-Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& grid);
+// How the peaks of a record were found.
+struct PeakWork {
+    bool recurrence = false;      // by the recurrence; else the closed form at every step
+    std::int64_t closedForm = 0;  // steps evaluated by the closed form
+};
+
+// The peaks over every step of the grid, exactly those of the closed form
+// at every step (closedFormPeaks), found by recurrence where it can be
+// bounded: only the steps that could hold an extreme are evaluated by the
+// closed form.
+Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& grid, PeakWork* work = nullptr);
+
+// The peaks over every step of the grid, each step evaluated by the closed
+// form as pexmoor evaluates it.
+Peaks closedFormPeaks(const System& system, const Modes& modes, const TimeGrid& grid);
 
 }  // namespace pexmoor

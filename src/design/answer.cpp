@@ -272,10 +272,12 @@ void Design::judge(Judged& row) const
     for (const Limit& l : question_.limits) row.meets = row.meets && holdsLimit(row, l);
 }
 
-const char* Design::meetsText(const CaseResult& r) const
+const char* Design::meetsText(const CaseResult& r) const { return design::meetsText(question_, r); }
+
+const char* meetsText(const Question& question, const CaseResult& r)
 {
     if (r.status != Status::Ok) return "-";
-    for (const Limit& l : question_.limits) {
+    for (const Limit& l : question.limits) {
         if (!(r.quantity[l.quantity].largestMagnitude() <= l.value)) return "no";
     }
     return "yes";

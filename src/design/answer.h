@@ -64,6 +64,10 @@ struct Best {
     std::uint64_t gridIndex = 0;  // the row's place among the rows, for a grid row
 };
 
+// The table's last column with limits: yes when the case is ok and every
+// limit holds, no, or - for a case not ok.
+const char* meetsText(const Question& question, const CaseResult& r);
+
 class Design {
 public:
     // Before any work: false with a message when the question does not fit

@@ -50,6 +50,7 @@ const char* usageText()
            "                     for either as 20g; with --dur, the report and the picture\n"
            "                     draw the pulse with the accelerations\n"
            "  -h, --help         show this text\n"
+           "      --version      show the version\n"
            "\n"
            "Examples:\n"
            "  pexmoor-plot results --csv results/record.csv\n"
@@ -143,6 +144,8 @@ bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::
             optionsEnd = true;
         } else if (arg == "-h" || arg == "--help") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (takes("-o", "--output", options.picture)) {
             if (options.picture.empty()) message = "the picture's file name is empty";
             once(pictureGiven);

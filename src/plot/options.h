@@ -22,6 +22,7 @@ struct PlotOptions {
     bool zetaGiven = false, pulseGiven = false;
     study::Written zeta, dur, amp;
     bool help = false;
+    bool version = false;
 };
 
 // False with a message on a usage error.

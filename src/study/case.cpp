@@ -67,7 +67,9 @@ System caseSystem(CaseInputs& in)
     return s;
 }
 
-CaseResult computeCase(const CaseInputs& inputs)
+namespace {
+
+CaseResult caseResult(const CaseInputs& inputs, bool closedForm, PeakWork* work)
 {
     CaseResult r;
     r.inputs = inputs;
@@ -89,7 +91,7 @@ CaseResult computeCase(const CaseInputs& inputs)
         r.status = Status::NoSteps;
         return r;
     }
-    const Peaks peaks = responsePeaks(system, modes, grid);
+    const Peaks peaks = closedForm ? closedFormPeaks(system, modes, grid) : responsePeaks(system, modes, grid, work);
     bool finite = std::isfinite(r.fn[0]) && std::isfinite(r.fn[1]) && std::isfinite(r.dt);
     for (const QuantityPeaks& q : peaks.quantity) finite = finite && q.anyFinite && q.nonFiniteFrom < 0;
     if (!finite) {
@@ -109,5 +111,13 @@ CaseResult computeCase(const CaseInputs& inputs)
     r.gain[1] = (Real(r.quantity[kAcceleration2].largestMagnitude()) / amplitude).value;
     return r;
 }
+
+}  // namespace
+
+CaseResult computeCase(const CaseInputs& inputs) { return caseResult(inputs, false, nullptr); }
+
+CaseResult computeCase(const CaseInputs& inputs, PeakWork* work) { return caseResult(inputs, false, work); }
+
+CaseResult computeCaseClosedForm(const CaseInputs& inputs) { return caseResult(inputs, true, nullptr); }
 
 }  // namespace pexmoor::study

@@ -39,6 +39,13 @@ struct CaseResult {
 // matrices as typed go into `inputs` too.
 System caseSystem(CaseInputs& inputs);
 
+// The peaks by recurrence, made exact by the closed form at every step that
+// could hold an extreme (responsePeaks); `work` says how, when given.
 CaseResult computeCase(const CaseInputs& inputs);
+CaseResult computeCase(const CaseInputs& inputs, PeakWork* work);
+
+// The same with the closed form at every step (closedFormPeaks): the same
+// table, byte for byte, more slowly; kept to compare with.
+CaseResult computeCaseClosedForm(const CaseInputs& inputs);
 
 }  // namespace pexmoor::study

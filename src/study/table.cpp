@@ -35,9 +35,8 @@ void appendNumber(std::string& out, double value)
     }
 }
 
-void appendRow(std::string& out, const CaseResult& r)
+void appendInputs(std::string& out, const CaseInputs& in)
 {
-    const CaseInputs& in = r.inputs;
     auto number = [&](double v) {
         appendNumber(out, v);
         out += ',';
@@ -49,6 +48,15 @@ void appendRow(std::string& out, const CaseResult& r)
     }
     out += in.units == kEnglish ? "english," : "metric,";
     for (double v : {in.m11, in.m12, in.m22, in.k11, in.k12, in.k22, in.zeta1, in.zeta2, in.dur, in.amp}) number(v);
+}
+
+void appendRow(std::string& out, const CaseResult& r)
+{
+    auto number = [&](double v) {
+        appendNumber(out, v);
+        out += ',';
+    };
+    appendInputs(out, r.inputs);
     for (double v : {r.fn[0], r.fn[1], r.dt}) number(v);
     out += std::to_string(r.nt);
     out += ',';

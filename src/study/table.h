@@ -14,6 +14,11 @@ std::string tableHeader(bool chain);
 // Appends the row of a case, with its line end.
 void appendRow(std::string& out, const CaseResult& r);
 
+// Appends what a row of the case starts with: its number and inputs, each
+// with the comma after it. The chain form's matrices must be filled in
+// (caseSystem).
+void appendInputs(std::string& out, const CaseInputs& in);
+
 // A number as the table writes it.
 void appendNumber(std::string& out, double value);
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <string_view>
-#include <thread>
+
+#include "platform/processors.h"
 
 namespace pexmoor::sweep {
 
@@ -94,12 +95,32 @@ void noteSlips(SweepOptions& o)
     }
 }
 
+// --merge puts the tables of every shard together, computing nothing.
+bool mergeable(const SweepOptions& o, bool shardGiven, std::string& message)
+{
+    if (o.parts.empty()) {
+        message = "--merge needs the parts: give the table of each shard";
+        return false;
+    }
+    if (shardGiven) {
+        message = "--shard with --merge: give the options of the whole sweep, without --shard";
+        return false;
+    }
+    if (!o.picture.empty()) {
+        message = "-o with --merge: the merge draws no picture";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* usageText()
 {
     return "Usage: pexmoor-sweep MODEL --zeta Z --dur T --amp A [--english | --metric]\n"
            "                     [--csv FILE] [-o FILE.svg] [--threads N] [--shard K/N]\n"
+           "       pexmoor-sweep MODEL --zeta Z --dur T --amp A [--english | --metric]\n"
+           "                     [--csv FILE] --merge PART...\n"
            "\n"
            "Computes the peak response of the two-mass system to the half-sine base pulse\n"
            "for every combination of the values given, as pexmoor computes one case, and\n"
@@ -136,10 +157,14 @@ const char* usageText()
            "      --title TEXT the picture's and the report's title\n"
            "      --until T    the one-case picture shows the first T sec (or Tms)\n"
            "      --names A,B  the names of mass 1 and mass 2 in the picture\n"
-           "  --threads N      cases computed on N threads (default: every core); the\n"
-           "                   table is the same for any N\n"
+           "  --threads N      cases computed on N threads (default: one for each CPU the\n"
+           "                   process may run on); the table is the same for any N\n"
            "  --shard K/N      only the cases whose number is K modulo N, K from 1 to N\n"
+           "  --merge PART...  no computing: the tables of the shards, checked and put\n"
+           "                   together into the whole table; the same model and grid\n"
+           "                   options as the shards were given, without --shard\n"
            "  -h, --help       show this text\n"
+           "  --version        show the version\n"
            "\n"
            "The design question (with any of these, standard output carries the answer,\n"
            "for a person in G and mm or in, and the table goes only to --csv):\n"
@@ -178,10 +203,11 @@ const char* usageText()
            "                --zeta 0.05 --dur 6ms:20ms:15 --amp 20g --worst dur \\\n"
            "                --limit acc2=10g --limit defl=30mm --best acc2 -o design.svg\n"
            "\n"
-           "The number of cases is said on standard error before the work starts. Exit\n"
-           "status: 0 when every case was computed (whatever its status), 1 when an\n"
-           "output cannot be written, 2 on a wrong command line. Outputs are written\n"
-           "whole or not at all.\n";
+           "The number of cases and of threads is said on standard error before the work\n"
+           "starts. Exit status: 0 when every case was computed (whatever its status), 1\n"
+           "when an output cannot be written or a part to merge is missing a case, has\n"
+           "one twice, is damaged or is another grid's, 2 on a wrong command line.\n"
+           "Outputs are written whole or not at all.\n";
 }
 
 bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::string& message)
@@ -235,6 +261,11 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
         } else if (name == "-h" || name == "--help") {
             if (!flag()) return false;
             o.help = true;
+        } else if (name == "--version") {
+            if (!flag()) return false;
+            o.version = true;
+        } else if (name == "--merge") {
+            if (!flag() || !once(o.merge)) return false;
         } else if (name == "--english" || name == "--metric") {
             if (!flag()) return false;
             (name == "--english" ? english : metric) = true;
@@ -325,11 +356,14 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             message = "unknown option " + std::string(name);
             return false;
         } else {
-            message = "unexpected argument '" + std::string(arg) + "'";
-            return false;
+            o.parts.push_back(std::string(arg));  // only --merge takes them
         }
     }
-    if (o.help) return true;
+    if (o.help || o.version) return true;
+    if (!o.merge && !o.parts.empty()) {
+        message = "unexpected argument '" + o.parts.front() + "'";
+        return false;
+    }
     if (english && metric) {
         message = "both --english and --metric given";
         return false;
@@ -354,8 +388,14 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
         message = "--envelope writes the worst over an option: give --worst OPTION";
         return false;
     }
-    if (o.question.asked() && o.shards > 1) {
-        message = "--limit, --worst and --best need every case of the grid: give them without --shard";
+    // A shard's table and a merged one take --limit (its meets column); the
+    // answer needs every case at once.
+    const bool answerAsked =
+        o.question.worst != kParameterCount || o.question.best != kQuantityCount || o.json || !o.envelope.empty();
+    if (answerAsked && (o.shards > 1 || o.merge)) {
+        message = std::string(o.merge ? "--merge" : "--shard") +
+                  " with --worst, --best, --json or --envelope: the answer needs every case of the grid at once; a "
+                  "table with --limit has its meets column";
         return false;
     }
     noteSlips(o);
@@ -367,7 +407,8 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
                   " changes the picture only: give -o FILE.svg (or --report FILE.html, which holds the picture)";
         return false;
     }
-    if (!threadsGiven) o.threads = std::max(1u, std::thread::hardware_concurrency());
+    if (o.merge && !mergeable(o, shardGiven, message)) return false;
+    if (!threadsGiven) o.threads = std::max(1u, pexmoor::usableProcessors());
     return true;
 }
 

@@ -18,6 +18,7 @@ using namespace pexmoor::study;
 // The study, and what the command line asks to be made of it.
 struct SweepOptions : Study {
     bool help = false;
+    bool version = false;
 
     std::string csv;       // the table's file; standard output when empty
     std::string picture;   // the SVG file; none when empty
@@ -37,6 +38,8 @@ struct SweepOptions : Study {
     // Notes on likely slips in the values, for standard error; they never
     // change what is computed.
     std::vector<std::string> notes;
+    bool merge = false;              // --merge: the tables of the shards
+    std::vector<std::string> parts;  // put together into the whole
 };
 
 // False with a message naming the option and its text on a wrong command

@@ -1,0 +1,206 @@
+/* pexmoor: the peak response of a two-mass system to a half-sine base pulse,
+ * as a C interface over the physics and the design logic.
+ *
+ * Plain C, callable from C, C++ and any language that loads a shared library
+ * (Python's ctypes, Julia, MATLAB, a spreadsheet's DLL calls). The numbers are
+ * those of the programs pexmoor and pexmoor-sweep, bit for bit.
+ *
+ * Every function that can fail returns a status, PEXMOOR_OK or one of the
+ * errors below, and writes a message into the caller's buffer (cut short to
+ * fit, always ended by a NUL; the buffer may be NULL with a size of 0).
+ * Nothing is printed, nothing exits, nothing is kept between calls: every
+ * function may be called from several threads at once. Arrays and buffers
+ * are the caller's; their sizes are checked, and one too small is an error,
+ * never an overflow.
+ *
+ * Units are pexmoor's: with PEXMOOR_METRIC kg, N/m, m and m/sec^2; with
+ * PEXMOOR_ENGLISH lbm, lbf/in, in and G. Times are in seconds. */
+#ifndef PEXMOOR_H
+#define PEXMOOR_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#if defined(PEXMOOR_BUILDING_LIBRARY)
+#define PEXMOOR_API __declspec(dllexport)
+#else
+#define PEXMOOR_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define PEXMOOR_API __attribute__((visibility("default")))
+#else
+#define PEXMOOR_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Status codes. */
+#define PEXMOOR_OK 0
+#define PEXMOOR_ERROR_VALUE 1     /* a value, an option's text or a question that is not right */
+#define PEXMOOR_ERROR_SIZE 2      /* an array or a buffer too small for what it must hold */
+#define PEXMOOR_ERROR_ARGUMENT 3  /* a null pointer, or a count out of range */
+#define PEXMOOR_ERROR_CANCELLED 4 /* the progress callback asked to stop */
+#define PEXMOOR_ERROR_MEMORY 5    /* memory ran out */
+
+/* Unit systems, as pexmoor's first answer. */
+#define PEXMOOR_ENGLISH 1
+#define PEXMOOR_METRIC 2
+
+/* The status of a case, as the sweep's table has it. */
+#define PEXMOOR_STATUS_OK 0         /* "ok" */
+#define PEXMOOR_STATUS_REFUSED 1    /* "refused": a record too long for the step count */
+#define PEXMOOR_STATUS_NO_STEPS 2   /* "no steps": a duration of 0 or below, for one */
+#define PEXMOOR_STATUS_NOT_FINITE 3 /* "not finite": a not-a-number or an infinity in the results */
+
+/* The quantities of the peaks, in the table's order. */
+#define PEXMOOR_DISP1 0 /* relative displacement of mass 1 */
+#define PEXMOOR_DISP2 1 /* relative displacement of mass 2 */
+#define PEXMOOR_DEFL 2  /* the spring between the masses: mass 2 minus mass 1 */
+#define PEXMOOR_ACC1 3  /* acceleration of mass 1 */
+#define PEXMOOR_ACC2 4  /* acceleration of mass 2 */
+#define PEXMOOR_QUANTITIES 5
+
+/* The project's version, "1.0.0": the one the programs print. */
+PEXMOOR_API const char* pexmoor_version(void);
+
+/* The text of a case status ("ok", "refused", "no steps", "not finite"), or
+ * "" for a number that is none. */
+PEXMOOR_API const char* pexmoor_status_text(int status);
+
+/* An amplitude in G as pexmoor takes it: unchanged in English units (G is
+ * their unit), times 9.80665 (one multiplication) in metric units. */
+PEXMOOR_API double pexmoor_amp_from_g(double g, int units);
+
+/* One case, as pexmoor's dialogue takes it. `chain` 1: the chain form, mass 1
+ * on the base through spring k1 and mass 2 on mass 1 through spring k2 (the
+ * matrix fields are then ignored on input); 0: the symmetric matrices m11,
+ * m12, m22, k11, k12, k22. The amplitude is in G (English) or m/sec^2
+ * (metric): pexmoor_amp_from_g converts G. */
+typedef struct pexmoor_case {
+    int32_t units; /* PEXMOOR_ENGLISH or PEXMOOR_METRIC */
+    int32_t chain;
+    double m1, k1, m2, k2;
+    double m11, m12, m22, k11, k12, k22;
+    double zeta1, zeta2; /* damping ratio of mode 1 and of mode 2 */
+    double dur;          /* half-sine duration, sec */
+    double amp;          /* half-sine amplitude */
+} pexmoor_case;
+
+/* The option of a study by its name, as the sweep's command line gives it
+ * without the dashes ("m1", "k2", "zeta", "zeta1", "dur", "amp", "m11", ...),
+ * and its text: a value, a list a,b,c, a range from:to:count or
+ * from:to:count:log; "ms" on a duration, "g" on an amplitude. */
+typedef struct pexmoor_option {
+    const char* name;
+    const char* text;
+} pexmoor_option;
+
+/* The values of one option's text, as the sweep takes them: durations in
+ * seconds, amplitudes in the unit of `units` (values in G converted). Writes
+ * their number to *count; PEXMOOR_ERROR_SIZE when `capacity` is below it
+ * (values may then be NULL). */
+PEXMOOR_API int pexmoor_values(const char* name, const char* text, int units, double* values, size_t capacity,
+                               size_t* count, char* message, size_t message_size);
+
+/* The cases of a study, in the sweep's case order (the options in the order
+ * given, the last varied one changing fastest): the options must make a
+ * complete model, damping and pulse, as the sweep's command line must.
+ * Writes their number to *count; PEXMOOR_ERROR_SIZE when `capacity` is below
+ * it (cases may then be NULL). */
+PEXMOOR_API int pexmoor_study_cases(const pexmoor_option* options, size_t option_count, int units, pexmoor_case* cases,
+                                    size_t capacity, size_t* count, char* message, size_t message_size);
+
+/* The modes, as pexmoor reports them, in the units it computes in (English
+ * masses in lbf sec^2/in). */
+typedef struct pexmoor_modes_out {
+    double eig[2];       /* (rad/sec)^2 */
+    double omegan[2];    /* rad/sec */
+    double fn[2];        /* Hz */
+    double shape[2][2];  /* mass-normalised shapes: shape[i][j] is mass i + 1 in mode j + 1 */
+    double factor[2];    /* participation factors */
+    double effective[2]; /* effective modal masses */
+    double total;        /* total modal mass */
+} pexmoor_modes_out;
+
+PEXMOOR_API int pexmoor_modes(const pexmoor_case* c, pexmoor_modes_out* out, char* message, size_t message_size);
+
+/* The time grid of the response: step dt and nt steps, 0 when the record is
+ * refused (too_long 1: more steps than a signed 32-bit count holds) or empty. */
+typedef struct pexmoor_time_grid_out {
+    double dt;
+    int32_t nt;
+    int32_t too_long;
+} pexmoor_time_grid_out;
+
+PEXMOOR_API int pexmoor_time_grid(const pexmoor_case* c, pexmoor_time_grid_out* out, char* message,
+                                  size_t message_size);
+
+/* Steps first .. first + count - 1 of the response (0 <= first, first + count
+ * <= nt), as pexmoor's files have them: t[k] the time of step first + k;
+ * disp[2k], disp[2k + 1] the displacement of mass 1 and mass 2 relative to
+ * the base; acc[2k], acc[2k + 1] their accelerations (G or m/sec^2). Each
+ * array holds `capacity` steps (t) or twice that (disp, acc); any of them may
+ * be NULL when not wanted. */
+PEXMOOR_API int pexmoor_response(const pexmoor_case* c, int32_t first, int32_t count, double* t, double* disp,
+                                 double* acc, size_t capacity, char* message, size_t message_size);
+
+/* The peaks of a case, the columns of the sweep's table: the case (with the
+ * matrices of the chain form filled in), the frequencies, the grid, the
+ * status, the largest and smallest value of each quantity with its time, and
+ * the gain of each mass, its largest |acceleration| over |amp|. The peaks
+ * are not-a-numbers unless the status is PEXMOOR_STATUS_OK. */
+typedef struct pexmoor_peaks_out {
+    pexmoor_case inputs;
+    double fn[2]; /* Hz */
+    double dt;    /* sec */
+    int32_t nt;
+    int32_t status; /* PEXMOOR_STATUS_... */
+    double max[PEXMOOR_QUANTITIES], max_t[PEXMOOR_QUANTITIES];
+    double min[PEXMOOR_QUANTITIES], min_t[PEXMOOR_QUANTITIES];
+    double gain[2];
+} pexmoor_peaks_out;
+
+PEXMOOR_API int pexmoor_peaks(const pexmoor_case* c, pexmoor_peaks_out* out, char* message, size_t message_size);
+
+/* Called on the calling thread while the work goes on, with the cases done
+ * and their total, at least every tenth of a second; a nonzero return
+ * cancels the work. */
+typedef int (*pexmoor_progress)(uint64_t done, uint64_t total, void* user);
+
+/* The peaks of `count` cases into out[0 .. count - 1] (capacity: the entries
+ * `out` holds), on `threads` threads (0: one per core). `progress` may be
+ * NULL. PEXMOOR_ERROR_CANCELLED when the progress callback stopped it: the
+ * entries are then not all filled in. */
+PEXMOOR_API int pexmoor_sweep(const pexmoor_case* cases, size_t count, pexmoor_peaks_out* out, size_t capacity,
+                              unsigned threads, pexmoor_progress progress, void* user, char* message,
+                              size_t message_size);
+
+/* A design question: limits "Q=VALUE" on the largest magnitude of a quantity
+ * (Q one of disp1, disp2, defl, acc1, acc2; the value with g for an
+ * acceleration, mm, m or in for a displacement); the option whose values are
+ * all to be survived at once (its worst), or NULL; the quantity whose
+ * smallest peak picks the best design, or NULL. */
+typedef struct pexmoor_question {
+    const char* const* limits;
+    size_t limit_count;
+    const char* worst;
+    const char* best;
+} pexmoor_question;
+
+/* The design answer to the question over the study, as pexmoor-sweep's
+ * --json writes it, into json[0 .. json_size - 1] with its NUL. Writes the
+ * length of the text (without the NUL) to *json_length; PEXMOOR_ERROR_SIZE
+ * when json_size is not above it. */
+PEXMOOR_API int pexmoor_design(const pexmoor_option* options, size_t option_count, int units,
+                               const pexmoor_question* question, unsigned threads, pexmoor_progress progress,
+                               void* user, char* json, size_t json_size, size_t* json_length, char* message,
+                               size_t message_size);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* PEXMOOR_H */

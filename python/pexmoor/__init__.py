@@ -1,0 +1,458 @@
+"""pexmoor from Python: the peak response of a two-mass system to a
+half-sine base pulse, one case at a time or over a study, with numpy arrays.
+
+The numbers are those of the programs pexmoor and pexmoor-sweep, bit for bit:
+the package calls their library through its C interface.
+
+    import pexmoor
+    box = pexmoor.System.chain(m1=40, k1=4e5, m2=12, k2=6e4, zeta=0.05, dur="11ms", amp="20g")
+    r = box.response()            # r.t, r.disp (n x 2), r.acc (n x 2)
+    table = pexmoor.sweep(m1=40, k1=4e5, m2=12, k2="20000:200000:7:log", zeta=0.05,
+                          dur=["2ms", "11ms"], amp="20g")
+"""
+import ctypes
+import json as _json
+import signal
+import threading
+from ctypes import byref, c_char_p, c_size_t
+
+import numpy as np
+
+from . import _capi
+from ._capi import QUANTITIES, Case, ModesOut, PeaksOut, TimeGridOut, lib
+
+__all__ = ["System", "Modes", "TimeGrid", "Response", "Table", "Cancelled", "sweep", "design", "values",
+           "amp_from_g", "__version__"]
+
+__version__ = lib.pexmoor_version().decode()
+
+_CASE_DTYPE = np.dtype(Case)
+_PEAKS_DTYPE = np.dtype(PeaksOut)
+_MESSAGE_SIZE = 512
+_UNITS = {"metric": _capi.METRIC, "english": _capi.ENGLISH}
+
+
+class Cancelled(Exception):
+    """The work was stopped by its progress function."""
+
+
+def _units(units):
+    try:
+        return _UNITS[units]
+    except (KeyError, TypeError):
+        raise ValueError(f"units: 'metric' or 'english', not {units!r}") from None
+
+
+def _check(status, message):
+    """Raises the exception of a status, with the library's message."""
+    if status == _capi.OK:
+        return
+    text = message.value.decode("utf-8", "replace")
+    if status == _capi.ERROR_MEMORY:
+        raise MemoryError(text)
+    if status == _capi.ERROR_CANCELLED:
+        raise Cancelled(text)
+    if status in (_capi.ERROR_VALUE, _capi.ERROR_ARGUMENT):
+        raise ValueError(text)
+    raise RuntimeError(text)
+
+
+def _message():
+    return ctypes.create_string_buffer(_MESSAGE_SIZE)
+
+
+def _text(value):
+    """An option's value as the sweep's grammar writes it: text as it is,
+    numbers as the shortest decimal that reads back as the same double,
+    sequences and arrays as lists."""
+    if isinstance(value, str):
+        return value
+    if isinstance(value, (bytes, bytearray)):
+        return value.decode()
+    if isinstance(value, (list, tuple, np.ndarray)):
+        items = np.asarray(value).ravel().tolist() if isinstance(value, np.ndarray) else value
+        return ",".join(_text(item) for item in items)
+    if isinstance(value, (bool, np.bool_)):
+        raise ValueError(f"{value!r} is not a number")
+    try:
+        return repr(float(value))
+    except (TypeError, ValueError):
+        raise ValueError(f"{value!r} is not a number") from None
+
+
+def _options(options):
+    """The C options of keyword arguments, in their order, and what keeps
+    their texts alive."""
+    keep = []
+    array = (_capi.Option * max(len(options), 1))()
+    for k, (name, value) in enumerate(options.items()):
+        entry = (name.encode(), _text(value).encode())
+        keep.append(entry)
+        array[k].name, array[k].text = entry
+    return array, len(options), keep
+
+
+def values(name, text, units="metric"):
+    """The values of an option's text as the sweep takes them, as a numpy
+    array: values("k2", "20000:200000:7:log"), values("dur", "2ms,11ms")
+    (in sec), values("amp", "20g") (in m/sec^2 for metric units)."""
+    u = _units(units)
+    raw = _text(text).encode()
+    message = _message()
+    count = c_size_t(0)
+    status = lib.pexmoor_values(name.encode(), raw, u, None, 0, byref(count), message, _MESSAGE_SIZE)
+    if status != _capi.ERROR_SIZE or count.value == 0:
+        _check(status, message)
+    out = np.empty(count.value, dtype=np.float64)
+    status = lib.pexmoor_values(name.encode(), raw, u, out.ctypes.data_as(ctypes.POINTER(ctypes.c_double)),
+                                out.size, byref(count), message, _MESSAGE_SIZE)
+    _check(status, message)
+    return out
+
+
+def amp_from_g(g, units="metric"):
+    """An amplitude in G in the unit pexmoor takes: m/sec^2 for metric units,
+    G (unchanged) for English ones."""
+    return lib.pexmoor_amp_from_g(float(g), _units(units))
+
+
+def _cases(options, units):
+    """The study's cases as a numpy array of the C struct, in case order."""
+    array, n, keep = _options(options)
+    message = _message()
+    count = c_size_t(0)
+    status = lib.pexmoor_study_cases(array, n, units, None, 0, byref(count), message, _MESSAGE_SIZE)
+    if status != _capi.ERROR_SIZE:
+        _check(status, message)
+    cases = np.empty(count.value, dtype=_CASE_DTYPE)
+    status = lib.pexmoor_study_cases(array, n, units, cases.ctypes.data, cases.size, byref(count), message,
+                                     _MESSAGE_SIZE)
+    _check(status, message)
+    del keep
+    return cases
+
+
+class Modes:
+    """The modes as pexmoor reports them: eig ((rad/sec)^2), omegan (rad/sec),
+    fn (Hz), shape (mass-normalised, column j mode j + 1), factor
+    (participation factors), effective (effective modal masses) and total."""
+
+    def __init__(self, out):
+        self.eig = np.array(out.eig[:])
+        self.omegan = np.array(out.omegan[:])
+        self.fn = np.array(out.fn[:])
+        self.shape = np.array([out.shape[0][:], out.shape[1][:]])
+        self.factor = np.array(out.factor[:])
+        self.effective = np.array(out.effective[:])
+        self.total = out.total
+
+    def __repr__(self):
+        return f"Modes(fn={self.fn.tolist()}, effective={self.effective.tolist()}, total={self.total})"
+
+
+class TimeGrid:
+    """The time grid of the response: step dt (sec), nt steps, too_long when
+    the record is refused."""
+
+    def __init__(self, out):
+        self.dt, self.nt, self.too_long = out.dt, out.nt, bool(out.too_long)
+
+    def __repr__(self):
+        return f"TimeGrid(dt={self.dt!r}, nt={self.nt}, too_long={self.too_long})"
+
+
+class Response:
+    """The response as pexmoor's files have it: t (sec), disp (n x 2, the
+    displacement of each mass relative to the base) and acc (n x 2, the
+    acceleration of each mass)."""
+
+    def __init__(self, t, disp, acc):
+        self.t, self.disp, self.acc = t, disp, acc
+
+    def __len__(self):
+        return self.t.size
+
+    def __repr__(self):
+        return f"Response({self.t.size} steps)"
+
+
+def _peaks_dict(out):
+    """One case's peaks by the table's column names."""
+    c = out.inputs
+    d = {"case": 1}
+    if c.chain:
+        d.update(m1=c.m1, k1=c.k1, m2=c.m2, k2=c.k2)
+    d.update(units="english" if c.units == _capi.ENGLISH else "metric", m11=c.m11, m12=c.m12, m22=c.m22,
+             k11=c.k11, k12=c.k12, k22=c.k22, zeta1=c.zeta1, zeta2=c.zeta2, dur=c.dur, amp=c.amp, fn1=out.fn[0],
+             fn2=out.fn[1], dt=out.dt, nt=out.nt, status=_capi.STATUS_TEXTS[out.status])
+    largest, largest_t, smallest, smallest_t = out.max[:], out.max_t[:], out.min[:], out.min_t[:]
+    for q, name in enumerate(QUANTITIES):
+        d[name + "_max"] = largest[q]
+        d[name + "_max_t"] = largest_t[q]
+        d[name + "_min"] = smallest[q]
+        d[name + "_min_t"] = smallest_t[q]
+    d["gain1"], d["gain2"] = out.gain[0], out.gain[1]
+    return d
+
+
+class System:
+    """One case: the two-mass system, its damping and its pulse.
+
+    System.chain(m1, k1, m2, k2, ...) or System.matrices(m11, m12, m22, k11,
+    k12, k22, ...), with zeta (both modes) or zeta1 and zeta2, dur (sec, or
+    "11ms") and amp (G in English units, m/sec^2 in metric ones, or "20g"),
+    units "metric" (kg, N/m) or "english" (lbm, lbf/in). Values are numbers or
+    texts with the sweep's suffixes."""
+
+    def __init__(self, case):
+        self._case = case
+        self._message = _message()
+
+    @classmethod
+    def _of(cls, units, options):
+        cases = _cases(options, _units(units))
+        if cases.size != 1:
+            raise ValueError(f"one value for each parameter of a single case, not {cases.size} cases")
+        return cls(Case.from_buffer_copy(cases.tobytes()))
+
+    @classmethod
+    def chain(cls, m1, k1, m2, k2, *, zeta=None, zeta1=None, zeta2=None, dur, amp, units="metric"):
+        options = dict(m1=m1, k1=k1, m2=m2, k2=k2)
+        options.update(cls._damping(zeta, zeta1, zeta2))
+        options.update(dur=dur, amp=amp)
+        return cls._of(units, options)
+
+    @classmethod
+    def matrices(cls, m11, m12, m22, k11, k12, k22, *, zeta=None, zeta1=None, zeta2=None, dur, amp,
+                 units="metric"):
+        options = dict(m11=m11, m12=m12, m22=m22, k11=k11, k12=k12, k22=k22)
+        options.update(cls._damping(zeta, zeta1, zeta2))
+        options.update(dur=dur, amp=amp)
+        return cls._of(units, options)
+
+    @staticmethod
+    def _damping(zeta, zeta1, zeta2):
+        given = {}
+        for name, value in (("zeta", zeta), ("zeta1", zeta1), ("zeta2", zeta2)):
+            if value is not None:
+                given[name] = value
+        return given
+
+    @property
+    def case(self):
+        """The case's values, as pexmoor takes them (amp in G or m/sec^2)."""
+        return {name: getattr(self._case, name) for name, _ in Case._fields_}
+
+    def modes(self):
+        out = ModesOut()
+        _check(lib.pexmoor_modes(byref(self._case), byref(out), self._message, _MESSAGE_SIZE), self._message)
+        return Modes(out)
+
+    def time_grid(self):
+        out = TimeGridOut()
+        _check(lib.pexmoor_time_grid(byref(self._case), byref(out), self._message, _MESSAGE_SIZE), self._message)
+        return TimeGrid(out)
+
+    def response(self, until=None):
+        """The response over the whole record, or over its steps up to
+        `until` sec, into arrays filled once by the library."""
+        grid = self.time_grid()
+        if grid.too_long:
+            raise ValueError("the record is refused: more steps than a signed 32-bit count holds")
+        n = grid.nt
+        if until is not None:
+            until = float(until)
+            # The steps whose time, i dt, is at most `until`.
+            n = min(n, max(0, int(until / grid.dt) + 2)) if grid.dt > 0 else n
+            while n > 0 and (n - 1) * grid.dt > until:
+                n -= 1
+        t = np.empty(n)
+        disp = np.empty((n, 2))
+        acc = np.empty((n, 2))
+        status = lib.pexmoor_response(byref(self._case), 0, n, t.ctypes.data, disp.ctypes.data, acc.ctypes.data, n,
+                                      self._message, _MESSAGE_SIZE)
+        _check(status, self._message)
+        return Response(t, disp, acc)
+
+    def peaks(self):
+        """The peaks of the case by the table's column names: status, fn1,
+        fn2, dt, nt, Q_max, Q_max_t, Q_min, Q_min_t for each quantity Q
+        (disp1, disp2, defl, acc1, acc2), gain1, gain2."""
+        out = PeaksOut()
+        _check(lib.pexmoor_peaks(byref(self._case), byref(out), self._message, _MESSAGE_SIZE), self._message)
+        return _peaks_dict(out)
+
+    def __repr__(self):
+        c = self._case
+        units = "english" if c.units == _capi.ENGLISH else "metric"
+        if c.chain:
+            model = f"m1={c.m1!r}, k1={c.k1!r}, m2={c.m2!r}, k2={c.k2!r}"
+        else:
+            model = f"m11={c.m11!r}, m12={c.m12!r}, m22={c.m22!r}, k11={c.k11!r}, k12={c.k12!r}, k22={c.k22!r}"
+        return (f"System({model}, zeta1={c.zeta1!r}, zeta2={c.zeta2!r}, dur={c.dur!r}, amp={c.amp!r}, "
+                f"units={units!r})")
+
+
+class Table(dict):
+    """The sweep's table: one numpy array per column, named as the table's
+    columns, in case order."""
+
+    def to_pandas(self):
+        import pandas
+
+        return pandas.DataFrame(dict(self))
+
+
+class _Progress:
+    """The C progress callback: calls the caller's progress(done, total),
+    which may return False to stop, and stops on Ctrl+C. The callback runs
+    on the calling thread; a SIGINT while the library works is kept by a
+    handler of our own and becomes "cancel" at the next callback."""
+
+    def __init__(self, progress):
+        self.progress = progress
+        self.interrupted = False
+        self.error = None
+        self.function = _capi.PROGRESS(self._call)
+        self.previous = None
+
+    def _call(self, done, total, user):
+        try:
+            if self.interrupted or self.error is not None:
+                return 1
+            if self.progress is not None and self.progress(done, total) is False:
+                return 1
+            return 0
+        except KeyboardInterrupt:
+            self.interrupted = True
+            return 1
+        except BaseException as e:  # noqa: B902 - raised again once the library returns
+            self.error = e
+            return 1
+
+    def _interrupt(self, signum, frame):
+        self.interrupted = True
+
+    def __enter__(self):
+        # Only Python's own Ctrl+C, which raises KeyboardInterrupt, is taken
+        # over; a program's own handler, or SIGINT ignored, stays as it is.
+        if (threading.current_thread() is threading.main_thread() and
+                signal.getsignal(signal.SIGINT) is signal.default_int_handler):
+            self.previous = signal.signal(signal.SIGINT, self._interrupt)
+        return self
+
+    def __exit__(self, *exc):
+        if self.previous is not None:
+            signal.signal(signal.SIGINT, self.previous)
+        return False
+
+    def raise_if_stopped(self):
+        if self.error is not None:
+            raise self.error
+        if self.interrupted:
+            raise KeyboardInterrupt
+
+
+def _threads(threads):
+    if threads is None:
+        return 0
+    if isinstance(threads, bool) or not isinstance(threads, (int, np.integer)) or not 1 <= threads <= 1024:
+        raise ValueError(f"threads: a whole number from 1 to 1024, not {threads!r}")
+    return int(threads)
+
+
+def sweep(*, units="metric", threads=None, progress=None, **options):
+    """The peaks of every case of a study, as pexmoor-sweep's table: a Table
+    (a dict) of numpy arrays named as its columns, rows in its case order.
+
+    The options are the sweep's, without dashes and in the order the cases
+    vary (the last varied one fastest): each a value, a text in the sweep's
+    grammar ("20000:200000:7:log", "2ms,5ms", "20g"), a list or a numpy
+    array. threads: the threads to work on (every core by default);
+    progress(done, total): called now and then, returning False stops the
+    sweep (Cancelled); Ctrl+C stops it too (KeyboardInterrupt)."""
+    u = _units(units)
+    n_threads = _threads(threads)
+    cases = _cases(options, u)
+    out = np.empty(cases.size, dtype=_PEAKS_DTYPE)
+    message = _message()
+    with _Progress(progress) as shown:
+        status = lib.pexmoor_sweep(cases.ctypes.data, cases.size, out.ctypes.data, out.size, n_threads,
+                                   shown.function, None, message, _MESSAGE_SIZE)
+    if status == _capi.ERROR_CANCELLED:
+        shown.raise_if_stopped()
+    _check(status, message)
+    return _table(out)
+
+
+def _table(out):
+    inputs = out["inputs"]
+    chain = bool(inputs.size) and bool(inputs["chain"][0])
+    table = Table()
+    table["case"] = np.arange(1, out.size + 1, dtype=np.int64)
+    names = (["m1", "k1", "m2", "k2"] if chain else []) + ["units"] + [
+        "m11", "m12", "m22", "k11", "k12", "k22", "zeta1", "zeta2", "dur", "amp"]
+    for name in names:
+        if name == "units":
+            table["units"] = np.where(inputs["units"] == _capi.ENGLISH, "english", "metric")
+        else:
+            table[name] = np.ascontiguousarray(inputs[name])
+    table["fn1"] = np.ascontiguousarray(out["fn"][:, 0])
+    table["fn2"] = np.ascontiguousarray(out["fn"][:, 1])
+    table["dt"] = np.ascontiguousarray(out["dt"])
+    table["nt"] = np.ascontiguousarray(out["nt"])
+    table["status"] = np.array(_capi.STATUS_TEXTS)[out["status"]]
+    for q, name in enumerate(QUANTITIES):
+        for column, field in (("_max", "max"), ("_max_t", "max_t"), ("_min", "min"), ("_min_t", "min_t")):
+            table[name + column] = np.ascontiguousarray(out[field][:, q])
+    table["gain1"] = np.ascontiguousarray(out["gain"][:, 0])
+    table["gain2"] = np.ascontiguousarray(out["gain"][:, 1])
+    return table
+
+
+def _limit_texts(limits):
+    if limits is None:
+        return []
+    if isinstance(limits, dict):
+        return [f"{name}={_text(value)}" for name, value in limits.items()]
+    if isinstance(limits, str):
+        return [limits]
+    return [str(limit) for limit in limits]
+
+
+def design(*, limits=None, worst=None, best=None, units="metric", threads=None, progress=None, **options):
+    """The design answer of a study, as pexmoor-sweep --json gives it (parsed
+    into Python values).
+
+    limits: {"acc2": "10g", "defl": "30mm"}, the largest magnitude each
+    quantity may reach; worst: the option (or options) whose values are all to
+    be survived at once; best: the quantity whose smallest peak picks the
+    best design. The study's options as for sweep()."""
+    u = _units(units)
+    n_threads = _threads(threads)
+    array, n, keep = _options(options)
+    texts = [text.encode() for text in _limit_texts(limits)]
+    limit_array = (c_char_p * max(len(texts), 1))(*texts)
+    if isinstance(worst, (list, tuple)):
+        if len(worst) > 1:
+            raise ValueError("--worst: one option")
+        worst = worst[0] if worst else None
+    question = _capi.Question(limit_array, len(texts), worst.encode() if worst is not None else None,
+                              best.encode() if best is not None else None)
+    message = _message()
+    length = c_size_t(0)
+    size = 1 << 16
+    while True:
+        buffer = ctypes.create_string_buffer(size)
+        with _Progress(progress) as shown:
+            status = lib.pexmoor_design(array, n, u, byref(question), n_threads, shown.function, None, buffer, size,
+                                        byref(length), message, _MESSAGE_SIZE)
+        if status == _capi.ERROR_CANCELLED:
+            shown.raise_if_stopped()
+        if status == _capi.ERROR_SIZE and length.value + 1 > size:
+            size = length.value + 1
+            continue
+        _check(status, message)
+        break
+    del keep
+    return _json.loads(buffer.value.decode("utf-8"))

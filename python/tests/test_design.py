@@ -1,0 +1,62 @@
+"""The design answer from Python against pexmoor-sweep --json."""
+import json
+
+import pytest
+
+import pexmoor
+from conftest import README_STUDY, keywords, run
+
+QUESTIONS = [
+    pytest.param(dict(limits={"acc2": "10g", "defl": "30mm"}, worst=["dur"], best="acc2"),
+                 ["--limit", "acc2=10g", "--limit", "defl=30mm", "--worst", "dur", "--best", "acc2"], id="readme"),
+    pytest.param(dict(limits=["disp2=0.05"]), ["--limit", "disp2=0.05"], id="one-limit"),
+    pytest.param(dict(best="defl"), ["--best", "defl"], id="best-only"),
+]
+
+
+@pytest.mark.parametrize("question, argv", QUESTIONS)
+def test_design_is_the_sweeps_json(tmp_path, sweep_exe, question, argv):
+    done = run([sweep_exe, *README_STUDY, *argv, "--json", "--threads", "2"], tmp_path)
+    assert done.returncode == 0, done.stderr
+    options, units = keywords(README_STUDY)
+    answer = pexmoor.design(units=units, threads=2, **question, **options)
+    assert answer == json.loads(done.stdout)
+
+
+# Wrong questions: the message is the one pexmoor-sweep gives.
+WRONG = [
+    pytest.param(dict(limits={"acc2": "abc"}), ["--limit", "acc2=abc"], id="limit-value"),
+    pytest.param(dict(limits=["spring=1"]), ["--limit", "spring=1"], id="limit-quantity"),
+    pytest.param(dict(limits=["acc2=-1g"]), ["--limit", "acc2=-1g"], id="limit-negative"),
+    pytest.param(dict(best="acc3"), ["--best", "acc3"], id="best"),
+    pytest.param(dict(worst="m11"), ["--worst", "m11"], id="worst-not-given"),
+    pytest.param(dict(worst="mass"), ["--worst", "mass"], id="worst-unknown"),
+    pytest.param(dict(limits=["acc2=10g", "acc2=20g"]), ["--limit", "acc2=10g", "--limit", "acc2=20g"],
+                 id="limit-twice"),
+]
+
+
+@pytest.mark.parametrize("question, argv", WRONG)
+def test_wrong_questions_raise_the_programs_messages(tmp_path, sweep_exe, question, argv):
+    done = run([sweep_exe, *README_STUDY, *argv, "--json"], tmp_path)
+    assert done.returncode == 2
+    said = done.stderr.decode().splitlines()[0]
+    options, units = keywords(README_STUDY)
+    with pytest.raises(ValueError) as raised:
+        pexmoor.design(units=units, **question, **options)
+    assert "pexmoor-sweep: " + str(raised.value) == said
+
+
+def test_a_design_without_a_question_is_refused():
+    options, units = keywords(README_STUDY)
+    with pytest.raises(ValueError, match="needs a question"):
+        pexmoor.design(units=units, **options)
+
+
+def test_progress_cancels_the_design():
+    def progress(done, total):
+        return False
+
+    with pytest.raises(pexmoor.Cancelled):
+        pexmoor.design(m1=40, k1=4e5, m2=12, k2="2e9:3e9:400", zeta=0.05, dur="11ms", amp="20g", best="acc2",
+                       threads=1, progress=progress)

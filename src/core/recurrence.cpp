@@ -1,0 +1,511 @@
+#include "core/recurrence.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace pexmoor {
+
+// The bound, derived.
+//
+// Reference. For step i let t = i dt be the exact product of the step number
+// and the double dt, and let the reference value of a quantity be the closed
+// form's formulas (response.cpp) evaluated in exact arithmetic, with exact
+// sin, cos and exp, at that exact t, on the same double constants (famp,
+// decay, omegad, the coefficients, P, and after the pulse the same carried
+// state qc, vc and its b = (vc + decay qc) / omegad, which the closed form
+// forms from the same doubles at every step). Then for any step
+//   |recurrence - closed form as computed| <= Er + Ec,
+// Er bounding |recurrence - reference| and Ec |closed form - reference|.
+// Both phases are steps of the same kind in both: a step is in the pulse
+// when the computed t is at most dur, as in responseAt.
+//
+// The model of the arithmetic. Each +, -, *, / on doubles is one rounding to
+// nearest, fl(x) = x (1 + d) + e with |d| <= u = 2^-53 and |e| <= eta =
+// 2^-1074 (the absolute error where a product or quotient underflows); no
+// fused multiply-adds (-ffp-contract=off). The library's functions, on
+// every platform built for (glibc, and mingw-w64's, which for large
+// arguments reduce with a 66-bit pi, an absolute error below |x| 2^-64):
+//   |sin(x) computed - sin(x)|, the same for cos: <= 4u + |x| 2^-60,
+//   |exp(x) computed - exp(x)| for x <= 0:         <= 5u,
+// within these bounds by a margin: glibc documents one ulp or less. The
+// recurrence is used only where every argument is below 2^40.
+//
+// Ec: running error analysis of the closed form. Every value x the closed
+// form computes is tracked as a Bound: mag >= |reference of x| and
+// err >= |computed x - reference of x|, valid at every step up to a time T,
+// with the rules
+//   a + b, a - b: mag = ma + mb, err = ea + eb + u (ma + ea + mb + eb)
+//   a * b:        mag = ma mb,   err = ma eb + mb ea + ea eb
+//                                      + u (ma + ea)(mb + eb) + eta
+//   a / c (c a double constant, as omegad, gravityFactor):
+//                 mag = ma / |c|, err = (ea + u (ma + ea)) / |c| + eta
+//   sin, cos:     mag = 1, err = ex + 4u + (mx + ex) 2^-60 (both Lipschitz 1)
+//   exp(-x):      mag = S, err = S (ex + 5u), S = 1 + 2^-20
+// (exp of an argument whose reference may be above 0 by at most the error of
+// t times decay, which the constructor checks is below 2^-22: its
+// reference is then at most S and its slope too). A sign change is exact,
+// 2 x is taken as a product. The time starts as t = {T, u T + eta} (one
+// rounding of i dt), after the pulse tau = t - dur as
+// {T - dur, et + u (T - dur + et)}: |tau| <= T - dur except where the exact
+// t lies below dur by less than et. These rules follow the formulas as
+// written in response.cpp, operation by operation, through the modal
+// displacement and velocity of each mode, the acceleration
+// (-(q omegansq) - 2 (qd decay)) / gravityFactor and the sums over the modes
+// with P; the deflection is d2 - d1 of the computed displacements. The phase
+// products t omega and the functions' error grow with T; the cancellation of
+// ut and uf (huge near zeta -> 1, where h / omegad is) shows as large
+// magnitudes that every rounding term carries.
+//
+// Er: the recurrence. The state is the pulse's rotation p = exp(i omegap t)
+// and each mode's Z = exp((-decay + i omegad) t) (after the pulse in
+// tau = t - dur). Each quantity is a linear form in their six real
+// components, with coefficients worked out once from the same constants
+// (each coefficient a double c' with a tracked bound on |c' - c|, by the
+// same rules). At the first step of a block the state is anchored by the
+// library's functions at the computed t or tau, as the closed form does: its
+// error E0 follows from the Bounds above (|re| + |im| errors bound the
+// modulus). Each step multiplies by a factor f' (the step's rotation, worked
+// out by the library at dt omega), |f' - f| <= ef with |f| <= 1, and the
+// reference state, of modulus at most S, moves by exactly f (t advances by
+// exactly dt). A complex product rounds each part by at most
+// u (2 + u)(|ac| + |bd|) <= 2.01 u |z||w|, so by at most 3u |z||w| in
+// modulus, plus 4 eta. So the state's error after m steps is
+//   E(m+1) = E(m) (1 + ef) + S ef + 3u (S + E(m))(1 + ef) + 4 eta,
+// linear in E0: growth(m) E0 + drift(m), taken at m = kBlock - 1 for every
+// step of a block. A quantity r = sum c'_k s'_k summed in a fixed order
+// (six products, five sums) then has
+//   |r - reference| <= sum |c'_k| E_k + S sum |c'_k - c_k|
+//                      + g6 sum |c'_k| (S + E_k) + 12 eta,  g6 = 6.01 u.
+//
+// The bound's own arithmetic: every term is a sum or product of numbers
+// that are not negative, computed with fewer than 2^12 roundings to nearest,
+// each of relative error u, so the computed bound is at least the exact one
+// times 1 - 2^-40; it is multiplied by 1 + 2^-40, and 2^-1000 is added for
+// what may underflow in it.
+
+namespace {
+
+constexpr double kU = 0x1p-53;
+constexpr double kEta = 0x1p-1074;
+constexpr double kStateMagnitude = 1.0 + 0x1p-20;
+constexpr double kLargestArgument = 0x1p40;
+constexpr double kLargestMagnitude = 0x1p1000;
+
+struct Bound {
+    double mag = 0.0, err = 0.0;
+};
+
+Bound exactly(double v) { return {std::fabs(v), 0.0}; }
+
+// The rules, keeping the largest magnitude met: a closed form whose every
+// value is below 2^1000 cannot overflow.
+struct Analysis {
+    double largest = 0.0;
+
+    Bound keep(Bound b)
+    {
+        const double m = b.mag + b.err;
+        if (!(m <= largest)) largest = m;  // a not-a-number is kept too
+        return b;
+    }
+    Bound sum(Bound a, Bound b)
+    {
+        const double mag = a.mag + b.mag;
+        return keep({mag, a.err + b.err + kU * (mag + a.err + b.err)});
+    }
+    Bound product(Bound a, Bound b)
+    {
+        return keep({a.mag * b.mag,
+                     a.mag * b.err + b.mag * a.err + a.err * b.err + kU * ((a.mag + a.err) * (b.mag + b.err)) + kEta});
+    }
+    Bound quotient(Bound a, double c)
+    {
+        const double m = std::fabs(c);
+        return keep({a.mag / m, (a.err + kU * (a.mag + a.err)) / m + kEta});
+    }
+    Bound sine(Bound x) { return keep({1.0, x.err + 4.0 * kU + (x.mag + x.err) * 0x1p-60}); }
+    Bound exponential(Bound x) { return keep({kStateMagnitude, kStateMagnitude * (x.err + 5.0 * kU)}); }
+};
+
+// A double worked out from the constants, and a bound on its error.
+struct Tracked {
+    double v = 0.0, err = 0.0;
+};
+
+Tracked exact(double v) { return {v, 0.0}; }
+Tracked operator*(Tracked a, Tracked b)
+{
+    const double p = std::fabs(a.v) * std::fabs(b.v);
+    return {a.v * b.v, std::fabs(a.v) * b.err + std::fabs(b.v) * a.err + a.err * b.err + kU * p + kEta};
+}
+Tracked operator+(Tracked a, Tracked b) { return {a.v + b.v, a.err + b.err + kU * (std::fabs(a.v) + std::fabs(b.v))}; }
+Tracked operator-(Tracked a) { return {-a.v, a.err}; }
+Tracked over(Tracked a, double c) { return {a.v / c, (a.err + kU * std::fabs(a.v)) / std::fabs(c) + kEta}; }
+
+// A linear form over the six real components of the state.
+struct Form {
+    Tracked c[6];
+};
+
+Form component(int k)
+{
+    Form f;
+    f.c[k] = exact(1.0);
+    return f;
+}
+Form operator+(const Form& a, const Form& b)
+{
+    Form f;
+    for (int k = 0; k < 6; ++k) f.c[k] = a.c[k] + b.c[k];
+    return f;
+}
+Form operator-(const Form& a)
+{
+    Form f;
+    for (int k = 0; k < 6; ++k) f.c[k] = -a.c[k];
+    return f;
+}
+Form operator-(const Form& a, const Form& b) { return a + (-b); }
+Form operator*(const Form& a, Tracked s)
+{
+    Form f;
+    for (int k = 0; k < 6; ++k) f.c[k] = a.c[k] * s;
+    return f;
+}
+Form over(const Form& a, double c)
+{
+    Form f;
+    for (int k = 0; k < 6; ++k) f.c[k] = over(a.c[k], c);
+    return f;
+}
+
+bool finite(double x) { return std::isfinite(x); }
+
+// The state components: the pulse's rotation, then each mode's.
+constexpr int kCp = 0, kSp = 1;
+int reZ(int j) { return 2 + 2 * j; }
+int imZ(int j) { return 3 + 2 * j; }
+
+}  // namespace
+
+PeakRecurrence::PeakRecurrence(const System& system, const Modes& modes, const TimeGrid& grid)
+{
+    pulse_ = startResponse(system, modes, grid);
+    carried_ = pulse_;
+    nt_ = grid.nt;
+    if (grid.tooLong || nt_ <= 0) return;
+    const double dt = pulse_.dt.value, dur = pulse_.dur.value, omegap = pulse_.omegap.value;
+    const double gf = pulse_.gravityFactor.value;
+    if (!(finite(dt) && dt > 0.0 && finite(dur) && dur > 0.0 && finite(omegap) && omegap > 0.0)) return;
+    if (!(finite(gf) && gf != 0.0)) return;
+    lastPulse_ = lastPulseStep(grid, pulse_.dur);
+    if (lastPulse_ < 0) return;
+    carried_ = carriedOutOfPulse(pulse_, grid);
+    for (int row = 0; row < 2; ++row) {
+        for (int j = 0; j < 2; ++j) {
+            if (!finite(pulse_.P.v[row][j].value)) return;
+        }
+    }
+    for (int j = 0; j < 2; ++j) {
+        const Real zeta = system.damp[j];
+        if (!(zeta >= 0.0 && zeta < 1.0)) return;
+        const ModeConstants& c = pulse_.mode[j];
+        for (const Real x :
+             {c.famp, c.decay, c.omegansq, c.omegad, c.forcedCos, c.forcedSin, c.forcedDen, c.transCos, c.transSin}) {
+            if (!isFinite(x)) return;
+        }
+        if (!(c.decay >= 0.0 && c.omegad > 0.0 && c.forcedDen > 0.0 && c.omegansq > 0.0)) return;
+        // As pulsePhase and freePhase form them, from the same doubles.
+        g_[j] = (c.famp / c.forcedDen).value;
+        const ModeState& m = carried_.state[j];
+        b_[j] = ((m.vc + c.decay * m.qc) / c.omegad).value;
+        if (!(finite(g_[j]) && finite(b_[j]) && isFinite(m.qc) && isFinite(m.vc))) return;
+    }
+
+    // The longest time of the record, above the exact one.
+    const double tMax = (Real(static_cast<double>(nt_ - 1)) * pulse_.dt).value * (1.0 + 0x1p-50);
+    for (int j = 0; j < 2; ++j) {
+        const ModeConstants& c = pulse_.mode[j];
+        if (!(tMax * c.omegad.value < kLargestArgument && tMax * c.decay.value < kLargestArgument)) return;
+        // exp's argument after the pulse may lie above 0 by the error of t
+        // times decay.
+        if (!(2.0 * kU * tMax * c.decay.value < 0x1p-22)) return;
+    }
+    if (!(tMax * omegap < kLargestArgument)) return;
+
+    pulseBlocks_ = (static_cast<std::int64_t>(lastPulse_) + kBlock) / kBlock;
+    freeBlocks_ = (static_cast<std::int64_t>(nt_) - lastPulse_ - 1 + kBlock - 1) / kBlock;
+
+    // Each step's factor, and how an error grows over a block.
+    Analysis a;
+    const auto stepFactor = [&](Complex& f, double omega, double decay) {
+        const Real phase = Real(dt) * Real(omega);
+        const Real e = exp(-(Real(dt) * Real(decay)));
+        f = {(e * cos(phase)).value, (e * sin(phase)).value};
+        const Bound trig = a.sine(a.product(exactly(dt), exactly(omega)));
+        const Bound ex = a.exponential(a.product(exactly(dt), exactly(decay)));
+        return 2.0 * a.product(ex, trig).err;
+    };
+    double ef[3];
+    ef[0] = stepFactor(rho_, omegap, 0.0);
+    for (int j = 0; j < 2; ++j) ef[1 + j] = stepFactor(w_[j], pulse_.mode[j].omegad.value, pulse_.mode[j].decay.value);
+    for (int s = 0; s < 3; ++s) {
+        double growth = 1.0, drift = 0.0;
+        const double f = 1.0 + ef[s] + 3.0 * kU * (1.0 + ef[s]);
+        for (int m = 1; m < kBlock; ++m) {
+            growth = growth * f;
+            drift = drift * f + kStateMagnitude * (ef[s] + 3.0 * kU * (1.0 + ef[s])) + 4.0 * kEta;
+        }
+        growth_[s] = growth;
+        drift_[s] = drift;
+    }
+
+    // The quantities as linear forms of the state, from the formulas of
+    // pulsePhase, freePhase and responseAt.
+    Form pulseQ[2], pulseA[2], freeQ[2], freeA[2];
+    for (int j = 0; j < 2; ++j) {
+        const ModeConstants& c = pulse_.mode[j];
+        const Tracked g = exact(g_[j]), fS = exact(c.forcedSin.value), fC = exact(c.forcedCos.value);
+        const Tracked tS = exact(c.transSin.value), tC = exact(c.transCos.value), decay = exact(c.decay.value);
+        const Tracked gOmegap = g * exact(omegap);
+        const Tracked hOverOmegad = over(gOmegap, c.omegad.value);
+        const Form uf = (component(kSp) * fS + component(kCp) * fC) * g;
+        const Form ut = -((component(imZ(j)) * tS + component(reZ(j)) * tC) * hOverOmegad);
+        const Form vf = (component(kCp) * fS - component(kSp) * fC) * gOmegap;
+        const Form vt = -(ut * decay) - (component(reZ(j)) * tS - component(imZ(j)) * tC) * gOmegap;
+        const Tracked omegansq = exact(c.omegansq.value), twiceDecay = exact(2.0 * c.decay.value);
+        pulseQ[j] = ut + uf;
+        const Form pulseQd = vt + vf;
+        pulseA[j] = over(-(pulseQ[j] * omegansq) - pulseQd * twiceDecay, gf);
+        const Tracked b = exact(b_[j]), qc = exact(carried_.state[j].qc.value);
+        freeQ[j] = component(imZ(j)) * b + component(reZ(j)) * qc;
+        const Form freeQd = (component(reZ(j)) * b - component(imZ(j)) * qc) * exact(c.omegad.value) - freeQ[j] * decay;
+        freeA[j] = over(-(freeQ[j] * omegansq) - freeQd * twiceDecay, gf);
+    }
+    const auto fill = [&](Phase& ph, const Form q[2], const Form acc[2]) {
+        Form quantity[kQuantityCount];
+        const Matrix2& P = pulse_.P;
+        Form d[2];
+        for (int row = 0; row < 2; ++row) {
+            d[row] = q[1] * exact(P.v[row][1].value) + q[0] * exact(P.v[row][0].value);
+        }
+        quantity[kDisplacement1] = d[0];
+        quantity[kDisplacement2] = d[1];
+        quantity[kDeflection] = d[1] - d[0];
+        quantity[kAcceleration1] = acc[0] * exact(P.v[0][0].value) + acc[1] * exact(P.v[0][1].value);
+        quantity[kAcceleration2] = acc[0] * exact(P.v[1][0].value) + acc[1] * exact(P.v[1][1].value);
+        for (int qn = 0; qn < kQuantityCount; ++qn) {
+            for (int k = 0; k < 6; ++k) {
+                const Tracked& t = quantity[qn].c[k];
+                ph.coef[k][qn] = t.v;
+                ph.absBy[k / 2][qn] += std::fabs(t.v);
+                ph.absAll[qn] += std::fabs(t.v);
+                ph.coefErr[qn] += t.err;
+            }
+        }
+    };
+    fill(pulsePhase_, pulseQ, pulseA);
+    fill(freePhase_, freeQ, freeA);
+    for (const Phase* ph : {&pulsePhase_, &freePhase_}) {
+        for (int qn = 0; qn < kQuantityCount; ++qn) {
+            if (!(ph->absAll[qn] < kLargestMagnitude && ph->coefErr[qn] < kLargestMagnitude)) return;
+        }
+    }
+    if (!(a.largest < kLargestMagnitude)) return;
+
+    // The bounds at the end of the record are the widest: finite, and the
+    // closed form's values below overflow there, or the closed form it is.
+    double bound[kQuantityCount];
+    for (const bool pulse : {true, false}) {
+        if (!pulse && freeBlocks_ == 0) continue;
+        if (boundAt(pulse, tMax, bound) >= kLargestMagnitude) return;
+        for (const double x : bound) {
+            if (!(x < kLargestMagnitude)) return;
+        }
+    }
+    usable_ = true;
+}
+
+std::int32_t PeakRecurrence::blockFirst(std::int64_t b) const
+{
+    if (b < pulseBlocks_) return static_cast<std::int32_t>(b * kBlock);
+    return static_cast<std::int32_t>(lastPulse_ + 1 + (b - pulseBlocks_) * kBlock);
+}
+
+int PeakRecurrence::blockSize(std::int64_t b) const
+{
+    const std::int64_t first = blockFirst(b);
+    const std::int64_t end = b < pulseBlocks_ ? static_cast<std::int64_t>(lastPulse_) + 1 : nt_;
+    return static_cast<int>(end - first < kBlock ? end - first : kBlock);
+}
+
+void PeakRecurrence::restart()
+{
+    pulseBound_ = TimedBound{};
+    freeBound_ = TimedBound{};
+}
+
+double PeakRecurrence::boundAt(bool pulse, double T, double bound[kQuantityCount]) const
+{
+    Analysis a;
+    const Stepper& r = pulse_;
+    const Bound t{T, kU * T + kEta};
+    Bound q[2], acc[2];
+    double anchorErr[3] = {};
+    if (pulse) {
+        const Bound trigP = a.sine(a.product(t, exactly(r.omegap.value)));
+        anchorErr[0] = 2.0 * trigP.err;
+        for (int j = 0; j < 2; ++j) {
+            const ModeConstants& c = r.mode[j];
+            const Bound e = a.exponential(a.product(t, exactly(c.decay.value)));
+            const Bound trigD = a.sine(a.product(t, exactly(c.omegad.value)));
+            const Bound g = exactly(g_[j]);
+            const Bound fS = exactly(c.forcedSin.value), fC = exactly(c.forcedCos.value);
+            const Bound tS = exactly(c.transSin.value), tC = exactly(c.transCos.value);
+            const Bound uf = a.product(a.sum(a.product(trigP, fS), a.product(trigP, fC)), g);
+            const Bound h = a.product(a.product(g, e), exactly(r.omegap.value));
+            const Bound ut =
+                a.product(a.sum(a.product(trigD, tS), a.product(trigD, tC)), a.quotient(h, c.omegad.value));
+            q[j] = a.sum(ut, uf);
+            const Bound vf =
+                a.product(a.product(a.sum(a.product(trigP, fS), a.product(trigP, fC)), g), exactly(r.omegap.value));
+            const Bound vt = a.sum(a.product(ut, exactly(c.decay.value)),
+                                   a.product(a.sum(a.product(trigD, tS), a.product(trigD, tC)), h));
+            const Bound qd = a.sum(vt, vf);
+            acc[j] = a.quotient(a.sum(a.product(q[j], exactly(c.omegansq.value)),
+                                      a.product(exactly(2.0), a.product(qd, exactly(c.decay.value)))),
+                                r.gravityFactor.value);
+            anchorErr[1 + j] = 2.0 * a.product(e, trigD).err;
+        }
+    } else {
+        const double dur = r.dur.value;
+        const double tauMag = (T - dur) + 0x1p-50 * T;
+        const Bound tau{tauMag, t.err + kU * (tauMag + t.err)};
+        for (int j = 0; j < 2; ++j) {
+            const ModeConstants& c = r.mode[j];
+            const Bound e = a.exponential(a.product(tau, exactly(c.decay.value)));
+            const Bound trigD = a.sine(a.product(tau, exactly(c.omegad.value)));
+            const Bound b = exactly(b_[j]), qc = exactly(carried_.state[j].qc.value);
+            q[j] = a.product(a.sum(a.product(b, trigD), a.product(qc, trigD)), e);
+            const Bound qd = a.sum(
+                a.product(a.product(a.sum(a.product(b, trigD), a.product(qc, trigD)), exactly(c.omegad.value)), e),
+                a.product(q[j], exactly(c.decay.value)));
+            acc[j] = a.quotient(a.sum(a.product(q[j], exactly(c.omegansq.value)),
+                                      a.product(exactly(2.0), a.product(qd, exactly(c.decay.value)))),
+                                r.gravityFactor.value);
+            anchorErr[1 + j] = 2.0 * a.product(e, trigD).err;
+        }
+    }
+    Bound d[2];
+    for (int row = 0; row < 2; ++row) {
+        d[row] = a.sum(a.product(q[1], exactly(r.P.v[row][1].value)), a.product(q[0], exactly(r.P.v[row][0].value)));
+    }
+    Bound closed[kQuantityCount];
+    closed[kDisplacement1] = d[0];
+    closed[kDisplacement2] = d[1];
+    closed[kDeflection] = a.sum(d[1], d[0]);
+    for (int row = 0; row < 2; ++row) {
+        closed[kAcceleration1 + row] =
+            a.sum(a.product(acc[0], exactly(r.P.v[row][0].value)), a.product(acc[1], exactly(r.P.v[row][1].value)));
+    }
+
+    const Phase& ph = pulse ? pulsePhase_ : freePhase_;
+    double stateErr[3];
+    for (int s = 0; s < 3; ++s) stateErr[s] = growth_[s] * anchorErr[s] + drift_[s];
+    if (!pulse) stateErr[0] = 0.0;  // no pulse rotation after the pulse
+    for (int qn = 0; qn < kQuantityCount; ++qn) {
+        double byState = 0.0;
+        for (int s = 0; s < 3; ++s) byState += ph.absBy[s][qn] * stateErr[s];
+        const double rec = byState + kStateMagnitude * ph.coefErr[qn] +
+                           6.01 * kU * (ph.absAll[qn] * kStateMagnitude + byState) + 12.0 * kEta;
+        bound[qn] = (closed[qn].err + rec) * (1.0 + 0x1p-40) + 0x1p-1000;
+    }
+    return a.largest;
+}
+
+void PeakRecurrence::anchorPulse(std::int32_t i, Complex& p, Complex z[2]) const
+{
+    const Real t = Real(i) * pulse_.dt;
+    const Real phase = t * pulse_.omegap;
+    p = {cos(phase).value, sin(phase).value};
+    for (int j = 0; j < 2; ++j) {
+        const ModeConstants& c = pulse_.mode[j];
+        const Real e = exp(-(t * c.decay));
+        const Real dampedPhase = t * c.omegad;
+        z[j] = {(e * cos(dampedPhase)).value, (e * sin(dampedPhase)).value};
+    }
+}
+
+void PeakRecurrence::anchorFree(std::int32_t i, Complex z[2]) const
+{
+    const Real tau = Real(i) * pulse_.dt - pulse_.dur;
+    for (int j = 0; j < 2; ++j) {
+        const ModeConstants& c = pulse_.mode[j];
+        const Real e = exp(-(tau * c.decay));
+        const Real dampedPhase = tau * c.omegad;
+        z[j] = {(e * cos(dampedPhase)).value, (e * sin(dampedPhase)).value};
+    }
+}
+
+namespace {
+
+struct State {
+    double re, im;
+};
+
+inline State times(State a, State b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+
+}  // namespace
+
+void PeakRecurrence::run(std::int64_t b, double (*value)[kBlock], double bound[kQuantityCount])
+{
+    const bool pulse = b < pulseBlocks_;
+    const std::int32_t first = blockFirst(b);
+    const int n = blockSize(b);
+    const double T = (Real(static_cast<double>(first + n - 1)) * pulse_.dt).value * (1.0 + 0x1p-50);
+    TimedBound& timed = pulse ? pulseBound_ : freeBound_;
+    if (T > timed.upTo) {
+        // A little beyond, so that the next blocks need no new bound.
+        timed.upTo = T * (1.0 + 1.0 / 16.0);
+        boundAt(pulse, timed.upTo, timed.bound);
+    }
+    for (int qn = 0; qn < kQuantityCount; ++qn) bound[qn] = timed.bound[qn];
+
+    const Phase& ph = pulse ? pulsePhase_ : freePhase_;
+    Complex p, z[2];
+    if (pulse) {
+        anchorPulse(first, p, z);
+    } else {
+        anchorFree(first, z);
+    }
+    // The state at every step of the block first: three chains of complex
+    // products, one after the other in time. Then each quantity as a sum
+    // over the state's components, the same operations in the same order at
+    // every step, so that the compiler runs several steps per SIMD register.
+    alignas(32) double state[6][kBlock];
+    State sp{p.re, p.im}, s0{z[0].re, z[0].im}, s1{z[1].re, z[1].im};
+    const State rho{rho_.re, rho_.im}, w0{w_[0].re, w_[0].im}, w1{w_[1].re, w_[1].im};
+    const int c0 = pulse ? 0 : 2;
+    for (int k = 0; k < n; ++k) {
+        state[0][k] = sp.re;
+        state[1][k] = sp.im;
+        state[2][k] = s0.re;
+        state[3][k] = s0.im;
+        state[4][k] = s1.re;
+        state[5][k] = s1.im;
+        sp = times(sp, rho);
+        s0 = times(s0, w0);
+        s1 = times(s1, w1);
+    }
+    for (int qn = 0; qn < kQuantityCount; ++qn) {
+        double* out = value[qn];
+        for (int k = 0; k < n; ++k) out[k] = 0.0;
+        for (int c = c0; c < 6; ++c) {
+            const double coef = ph.coef[c][qn];
+            const double* in = state[c];
+            for (int k = 0; k < n; ++k) out[k] = out[k] + coef * in[k];
+        }
+    }
+}
+
+}  // namespace pexmoor

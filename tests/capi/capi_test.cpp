@@ -1,0 +1,184 @@
+// The C interface from C++, as another program sees it: pexmoor.h and the
+// shared library alone. Its calls keep nothing between them, so two threads
+// calling at once get what each gets alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "pexmoor.h"
+
+namespace {
+
+// The worked case: English units, the chain form.
+pexmoor_case workedCase()
+{
+    pexmoor_case c{};
+    c.units = PEXMOOR_ENGLISH;
+    c.chain = 1;
+    c.m1 = 200;
+    c.k1 = 5000;
+    c.m2 = 50;
+    c.k2 = 2000;
+    c.zeta1 = c.zeta2 = 0.05;
+    c.dur = 0.011;
+    c.amp = 30;
+    return c;
+}
+
+// Bit for bit, not-a-numbers alike.
+bool same(const void* a, const void* b, std::size_t size) { return std::memcmp(a, b, size) == 0; }
+
+// What one caller does: a study's cases, their sweep on two threads, the
+// response of one case and its peaks.
+struct Work {
+    std::vector<pexmoor_peaks_out> sweep;
+    std::vector<double> t, disp, acc;
+    pexmoor_peaks_out peaks{};
+    pexmoor_modes_out modes{};
+};
+
+Work doWork(const char* k2, int units)
+{
+    Work w;
+    char message[200];
+    const pexmoor_option options[] = {{"m1", "40"},     {"k1", "400000"},    {"m2", "12"},  {"k2", k2},
+                                      {"zeta", "0.05"}, {"dur", "2ms,11ms"}, {"amp", "20g"}};
+    size_t count = 0;
+    EXPECT_EQ(pexmoor_study_cases(options, 7, units, nullptr, 0, &count, message, sizeof message), PEXMOOR_ERROR_SIZE);
+    std::vector<pexmoor_case> cases(count);
+    EXPECT_EQ(pexmoor_study_cases(options, 7, units, cases.data(), cases.size(), &count, message, sizeof message),
+              PEXMOOR_OK)
+        << message;
+    w.sweep.resize(count);
+    EXPECT_EQ(pexmoor_sweep(cases.data(), count, w.sweep.data(), w.sweep.size(), 2, nullptr, nullptr, message,
+                            sizeof message),
+              PEXMOOR_OK)
+        << message;
+    const pexmoor_case c = cases.back();
+    pexmoor_time_grid_out grid{};
+    EXPECT_EQ(pexmoor_time_grid(&c, &grid, message, sizeof message), PEXMOOR_OK);
+    w.t.resize(grid.nt);
+    w.disp.resize(2 * grid.nt);
+    w.acc.resize(2 * grid.nt);
+    EXPECT_EQ(
+        pexmoor_response(&c, 0, grid.nt, w.t.data(), w.disp.data(), w.acc.data(), w.t.size(), message, sizeof message),
+        PEXMOOR_OK)
+        << message;
+    EXPECT_EQ(pexmoor_peaks(&c, &w.peaks, message, sizeof message), PEXMOOR_OK);
+    EXPECT_EQ(pexmoor_modes(&c, &w.modes, message, sizeof message), PEXMOOR_OK);
+    return w;
+}
+
+void expectSame(const Work& a, const Work& b)
+{
+    ASSERT_EQ(a.sweep.size(), b.sweep.size());
+    EXPECT_TRUE(same(a.sweep.data(), b.sweep.data(), a.sweep.size() * sizeof(pexmoor_peaks_out)));
+    EXPECT_EQ(a.t, b.t);
+    EXPECT_EQ(a.disp, b.disp);
+    EXPECT_EQ(a.acc, b.acc);
+    EXPECT_TRUE(same(&a.peaks, &b.peaks, sizeof a.peaks));
+    EXPECT_TRUE(same(&a.modes, &b.modes, sizeof a.modes));
+}
+
+TEST(CApiThreads, TwoCallersAtOnceGetWhatEachGetsAlone)
+{
+    const Work aloneA = doWork("20000:200000:6:log", PEXMOOR_METRIC);
+    const Work aloneB = doWork("50000,90000,130000", PEXMOOR_ENGLISH);
+    Work togetherA, togetherB;
+    std::thread other([&] { togetherB = doWork("50000,90000,130000", PEXMOOR_ENGLISH); });
+    togetherA = doWork("20000:200000:6:log", PEXMOOR_METRIC);
+    other.join();
+    expectSame(aloneA, togetherA);
+    expectSame(aloneB, togetherB);
+}
+
+// A case's peaks, its response and its place in a sweep agree: the peaks are
+// the extremes of the response arrays, at their steps' times.
+TEST(CApi, PeaksAreTheExtremesOfTheResponse)
+{
+    const pexmoor_case c = workedCase();
+    char message[200];
+    pexmoor_peaks_out peaks{}, swept{};
+    ASSERT_EQ(pexmoor_peaks(&c, &peaks, message, sizeof message), PEXMOOR_OK);
+    ASSERT_EQ(pexmoor_sweep(&c, 1, &swept, 1, 1, nullptr, nullptr, message, sizeof message), PEXMOOR_OK);
+    EXPECT_TRUE(same(&peaks, &swept, sizeof peaks));
+    EXPECT_EQ(peaks.status, PEXMOOR_STATUS_OK);
+    EXPECT_EQ(peaks.nt, 6980);
+    std::vector<double> t(peaks.nt), disp(2 * peaks.nt), acc(2 * peaks.nt);
+    ASSERT_EQ(pexmoor_response(&c, 0, peaks.nt, t.data(), disp.data(), acc.data(), t.size(), message, sizeof message),
+              PEXMOOR_OK);
+    double largest = -INFINITY;
+    double at = 0;
+    for (int i = 0; i < peaks.nt; ++i) {
+        if (acc[2 * i + 1] > largest) {
+            largest = acc[2 * i + 1];
+            at = t[i];
+        }
+    }
+    EXPECT_EQ(largest, peaks.max[PEXMOOR_ACC2]);
+    EXPECT_EQ(at, peaks.max_t[PEXMOOR_ACC2]);
+    // A part of the record is those steps of the whole.
+    std::vector<double> part(2 * 10);
+    ASSERT_EQ(pexmoor_response(&c, 95, 10, nullptr, part.data(), nullptr, 10, message, sizeof message), PEXMOOR_OK);
+    EXPECT_TRUE(same(part.data(), disp.data() + 2 * 95, part.size() * sizeof(double)));
+}
+
+// Sizes are checked and errors come back as a status and a message.
+TEST(CApi, RefusesWhatDoesNotFit)
+{
+    const pexmoor_case c = workedCase();
+    char message[200];
+    std::vector<double> t(10);
+    EXPECT_EQ(pexmoor_response(&c, 0, 11, t.data(), nullptr, nullptr, t.size(), message, sizeof message),
+              PEXMOOR_ERROR_SIZE);
+    EXPECT_STREQ(message, "11 steps, room for 10");
+    EXPECT_EQ(pexmoor_response(&c, 6975, 10, t.data(), nullptr, nullptr, t.size(), message, sizeof message),
+              PEXMOOR_ERROR_ARGUMENT);
+    EXPECT_STREQ(message, "steps 6975 to 6984: the record has steps 0 to 6979");
+    // A message cut short to the buffer, always ended.
+    char small[8];
+    EXPECT_EQ(pexmoor_values("k2", "1:2:x", PEXMOOR_METRIC, nullptr, 0, nullptr, small, sizeof small),
+              PEXMOOR_ERROR_ARGUMENT);
+    EXPECT_EQ(std::strlen(small), 7u);
+    size_t count = 0;
+    double values[3];
+    EXPECT_EQ(pexmoor_values("dur", "1ms:4ms:4", PEXMOOR_METRIC, values, 3, &count, message, sizeof message),
+              PEXMOOR_ERROR_SIZE);
+    EXPECT_EQ(count, 4u);
+    EXPECT_EQ(pexmoor_values("amp", "2g", PEXMOOR_METRIC, values, 3, &count, message, sizeof message), PEXMOOR_OK);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(values[0], pexmoor_amp_from_g(2, PEXMOOR_METRIC));
+    EXPECT_EQ(pexmoor_values("k3", "1", PEXMOOR_METRIC, values, 3, &count, message, sizeof message),
+              PEXMOOR_ERROR_VALUE);
+    EXPECT_STREQ(message, "unknown option --k3");
+    pexmoor_case wrong = c;
+    wrong.units = 3;
+    pexmoor_peaks_out peaks;
+    EXPECT_EQ(pexmoor_peaks(&wrong, &peaks, message, sizeof message), PEXMOOR_ERROR_VALUE);
+    EXPECT_EQ(pexmoor_sweep(&c, 2, &peaks, 1, 1, nullptr, nullptr, message, sizeof message), PEXMOOR_ERROR_SIZE);
+}
+
+// A progress callback that asks to stop stops the sweep.
+TEST(CApi, ProgressCancelsTheSweep)
+{
+    // Stiff isolators: a million steps a case, seconds for them all.
+    std::vector<pexmoor_case> cases(400, workedCase());
+    for (std::size_t j = 0; j < cases.size(); ++j) cases[j].k2 = 2e9 + static_cast<double>(j);
+    std::vector<pexmoor_peaks_out> out(cases.size());
+    int calls = 0;
+    auto stop = [](uint64_t, uint64_t total, void* user) {
+        ++*static_cast<int*>(user);
+        return total == 400 ? 1 : 0;
+    };
+    char message[200];
+    EXPECT_EQ(
+        pexmoor_sweep(cases.data(), cases.size(), out.data(), out.size(), 1, stop, &calls, message, sizeof message),
+        PEXMOOR_ERROR_CANCELLED);
+    EXPECT_STREQ(message, "cancelled");
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
