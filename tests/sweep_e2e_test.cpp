@@ -244,8 +244,9 @@ TEST(SweepEndToEnd, AnInterruptedSweepLeavesNoTableBehind)
     EXPECT_TRUE(folder.names().empty());
 }
 
-// Runs a sweep of a few seconds with standard error on a terminal and
-// standard output on the terminal too or in a file; what the terminal shows.
+// Runs a sweep of a few seconds (a light top mass makes many steps a case)
+// with standard error on a terminal and standard output on the terminal too
+// or in a file; what the terminal shows.
 std::string onTerminal(const TempFolder& folder, bool tableOnTerminal)
 {
     int master = -1, slave = -1;
@@ -259,7 +260,7 @@ std::string onTerminal(const TempFolder& folder, bool tableOnTerminal)
         dup2(table, 1);
         dup2(slave, 2);
         close(master);
-        execl(PEXMOOR_SWEEP_EXE, PEXMOOR_SWEEP_EXE, "--m1", "1:2:200", "--k1", "1e4", "--m2", "1", "--k2", "1e4",
+        execl(PEXMOOR_SWEEP_EXE, PEXMOOR_SWEEP_EXE, "--m1", "1:2:200", "--k1", "1e4", "--m2", "0.002", "--k2", "1e4",
               "--zeta", "0.05", "--dur", "20ms:90ms:100", "--amp", "1g", "--threads", "1", static_cast<char*>(nullptr));
         _exit(121);
     }
