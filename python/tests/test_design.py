@@ -58,5 +58,5 @@ def test_progress_cancels_the_design():
         return False
 
     with pytest.raises(pexmoor.Cancelled):
-        pexmoor.design(m1=40, k1=4e5, m2=12, k2="2e9:3e9:400", zeta=0.05, dur="11ms", amp="20g", best="acc2",
+        pexmoor.design(m1=40, k1=4e5, m2=12, k2="2e9:3e9:40000", zeta=0.05, dur="11ms", amp="20g", best="acc2",
                        threads=1, progress=progress)

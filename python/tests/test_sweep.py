@@ -103,7 +103,8 @@ def test_wrong_calls_raise_value_errors():
         pexmoor.System.chain(m1=None, k1=1, m2=1, k2=1, zeta=0.05, dur=1, amp=1)
 
 
-LONG_STUDY = dict(m1=40, k1=4e5, m2=12, k2="2e9:3e9:400", zeta=0.05, dur="11ms", amp="20g")
+# Long enough that no machine finishes it before it is stopped: a minute or more.
+LONG_STUDY = dict(m1=40, k1=4e5, m2=12, k2="2e9:3e9:40000", zeta=0.05, dur="11ms", amp="20g")
 
 
 def test_progress_returning_false_cancels_the_sweep():
@@ -116,7 +117,7 @@ def test_progress_returning_false_cancels_the_sweep():
     start = time.monotonic()
     with pytest.raises(pexmoor.Cancelled):
         pexmoor.sweep(progress=progress, threads=1, **LONG_STUDY)
-    assert len(calls) == 1 and calls[0][1] == 400
+    assert len(calls) == 1 and calls[0][1] == 40000
     assert time.monotonic() - start < 5
 
 

@@ -164,14 +164,15 @@ TEST(CApi, RefusesWhatDoesNotFit)
 // A progress callback that asks to stop stops the sweep.
 TEST(CApi, ProgressCancelsTheSweep)
 {
-    // Stiff isolators: a million steps a case, seconds for them all.
-    std::vector<pexmoor_case> cases(400, workedCase());
+    // Stiff isolators, a million steps a case: far longer for them all than
+    // the first callback takes to come.
+    std::vector<pexmoor_case> cases(40000, workedCase());
     for (std::size_t j = 0; j < cases.size(); ++j) cases[j].k2 = 2e9 + static_cast<double>(j);
     std::vector<pexmoor_peaks_out> out(cases.size());
     int calls = 0;
     auto stop = [](uint64_t, uint64_t total, void* user) {
         ++*static_cast<int*>(user);
-        return total == 400 ? 1 : 0;
+        return total == 40000 ? 1 : 0;
     };
     char message[200];
     EXPECT_EQ(
