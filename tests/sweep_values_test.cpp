@@ -148,8 +148,24 @@ TEST(SweepValues, ListsAndRangesInOrderWithExactEnds)
         {"1e6:1:7:log", Suffix::None, {1000000, 100000, 10000, 1000, 100, 10, 1}},
         {"1e-300:1e300:3:log", Suffix::None, {1e-300, 1, 1e300}},
         {"0.001:1000:3:log", Suffix::None, {0.001, 1, 1000}},
+        // a list of values and ranges, in the order written
+        {"1e5:1.3e5:4,4e5:4e6:2:log,20000", Suffix::None, {1e5, 1.1e5, 1.2e5, 1.3e5, 4e5, 4e6, 20000}},
+        {"5,0:1:3,2ms:4ms:2", Suffix::Milliseconds, {5, 0, 0.5, 1, 0.002, 0.004}},
     };
     for (const Case& c : cases) EXPECT_EQ(valuesOf(c.text, c.suffix), c.values) << c.text;
+    // A design curve's axis is logarithmic for a :log range with values
+    // above 0 beside it, and for nothing else.
+    const std::pair<const char*, bool> axes[] = {
+        {"1:100:3:log", true},    {"1:100:3:log,500", true}, {"1:100:3:log,1:2:3", false},
+        {"1:100:3:log,0", false}, {"1,10,100", false},       {"1:100:3", false},
+    };
+    for (const auto& [text, logarithmic] : axes) {
+        Values v;
+        std::string why;
+        ASSERT_TRUE(v.parse(text, Suffix::None, why)) << why;
+        ASSERT_TRUE(v.resolve(1.0, why)) << why;
+        EXPECT_EQ(v.logarithmic(), logarithmic) << text;
+    }
     // One value: the ends are compared once converted.
     EXPECT_EQ(valuesOf("1g:9.80665:1", Suffix::Gravity, 9.80665), std::vector<double>{9.80665});
 
@@ -274,6 +290,16 @@ TEST(SweepValues, LongRangesAreWorkedOutValueByValue)
     ASSERT_TRUE(v.resolve(1.0, why));
     EXPECT_EQ(v.at(12500000), 10.0);
     EXPECT_EQ(v.at(100000000), 1e8);
+    // A long list finds each value in its element.
+    ASSERT_TRUE(v.parse("-5,1:100000:100000,7,2:8:4:log", Suffix::None, why));
+    ASSERT_TRUE(v.resolve(1.0, why));
+    EXPECT_EQ(v.size(), 100006u);
+    EXPECT_EQ(v.at(0), -5.0);
+    EXPECT_EQ(v.at(1), 1.0);
+    EXPECT_EQ(v.at(100000), 100000.0);
+    EXPECT_EQ(v.at(100001), 7.0);
+    EXPECT_EQ(v.at(100002), 2.0);
+    EXPECT_EQ(v.at(100005), 8.0);
 }
 
 }  // namespace
