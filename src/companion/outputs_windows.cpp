@@ -78,7 +78,10 @@ std::string freshName(const std::string& target)
                              static_cast<unsigned long long>(GetCurrentProcessId()) * 1442695040888963407ULL +
                              ++counter;
     constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string name = folderOf(target) + "/pexmoor-";
+    // In the target's folder, with the target's own separator: a path of
+    // the form \\?\C:\... takes no forward slash.
+    const std::size_t slash = target.find_last_of("\\/");
+    std::string name = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "pexmoor-";
     for (int i = 0; i < 6; ++i) {
         name += kLetters[mix % 62];
         mix = mix / 62 + (mix << 7);
