@@ -52,11 +52,15 @@ else()
 endif()
 
 # The example of the README: plain C, pexmoor.h alone, the shared library.
-add_executable(pexmoor_example ${PROJECT_SOURCE_DIR}/examples/peaks.c)
-target_link_libraries(pexmoor_example PRIVATE pexmoor_shared)
-target_compile_options(pexmoor_example PRIVATE -Wall -Wextra -Werror -std=c99 -pedantic)
-if(WIN32)
-  target_link_options(pexmoor_example PRIVATE -static)
+# Not in the ARM64 cross build, whose programs are all linked statically so
+# that qemu-aarch64 runs them without an ARM64 root folder.
+if(NOT CMAKE_CROSSCOMPILING OR WIN32)
+  add_executable(pexmoor_example ${PROJECT_SOURCE_DIR}/examples/peaks.c)
+  target_link_libraries(pexmoor_example PRIVATE pexmoor_shared)
+  target_compile_options(pexmoor_example PRIVATE -Wall -Wextra -Werror -std=c99 -pedantic)
+  if(WIN32)
+    target_link_options(pexmoor_example PRIVATE -static)
+  endif()
 endif()
 
 # find_package(pexmoor): pexmoor::pexmoor, the library and its header; and
