@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Rebuilds the README's design study: a 12 kg box on isolators, on a 40 kg
+# Rebuilds the guide's design study: a 12 kg box on isolators, on a 40 kg
 # chassis on supports of 400,000 N/m, 5 % damping, under a 20 G half-sine:
 # isolator stiffness 20,000 to 200,000 N/m (7 values, log spaced) against
 # pulses of 2, 5, 11, 20 and 50 ms. Runs pexmoor-sweep once and keeps here the

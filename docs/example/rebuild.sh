@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Rebuilds the README's worked example: a 50 lbm box on isolators of
+# Rebuilds the guide's worked example: a 50 lbm box on isolators of
 # 2000 lbf/in, on a 200 lbm shelf on supports of 5000 lbf/in, under an 11 ms,
 # 30 G half-sine. Runs pexmoor on answers.txt in results/example and then
 # pexmoor-plot, and keeps here the picture, the console, the peak table and
