@@ -26,7 +26,8 @@ Fenced blocks, by their language:
             (whitespace normalised, "..." as above), with the package's Python.
   python    a Python script: it must exit with status 0.
 
-Other languages (text, c, cpp, ...) are not commands and are not run. Every
+Other languages (text, c, cpp, ...) are not commands and are not run; a block
+without a language is an error, so that no command goes unchecked. Every
 command must exit with status 0. A comment on the line before a block's fence
 changes that:
 
@@ -288,7 +289,7 @@ def main():
             page = page.resolve()
             name = os.path.relpath(page, source) if page.is_relative_to(source) else str(page)
             try:
-                blocks = [b for b in parse_page(page, name) if b.language in COMMAND_LANGUAGES]
+                blocks = parse_page(page, name)
             except (OSError, UnicodeDecodeError) as error:
                 print(f"docs_commands: {name}: {error}", file=sys.stderr)
                 return 2
@@ -298,6 +299,12 @@ def main():
             folder = page_folder(source, build, work)
             scratch = Path(tempfile.mkdtemp(prefix="scratch-", dir=work))
             for block in blocks:
+                if not block.language:
+                    failures.append(f"{block.where()}: a fenced block without its language: console, sh, pycon "
+                                    "or python for what runs, text or another for what does not")
+                    continue
+                if block.language not in COMMAND_LANGUAGES:
+                    continue
                 try:
                     failed, note = check_block(block, folder, env, python, scratch)
                 except ValueError as error:

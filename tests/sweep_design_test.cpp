@@ -12,6 +12,7 @@
 #include "design/answer.h"
 #include "study/table.h"
 #include "sweep/options.h"
+#include "sweep_argv.h"
 #include "sweep_harness.h"
 
 namespace pexmoor::sweep {
@@ -20,25 +21,14 @@ namespace {
 using namespace pexmoor::study;
 using design::Design;
 using design::Judged;
+using testing::join;
+using testing::parse;
 
 // The README's study: a 12 kg box on isolators k2 on a 40 kg chassis on
 // supports of 400,000 N/m, 5 % damping, a 20 G half-sine.
 std::vector<std::string> readmeStudy(const std::string& k2, const std::string& dur)
 {
     return {"--m1", "40", "--k1", "400000", "--m2", "12", "--k2", k2, "--zeta", "0.05", "--dur", dur, "--amp", "20g"};
-}
-
-std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-bool parse(const std::vector<std::string>& args, SweepOptions& options, std::string& message)
-{
-    std::vector<const char*> argv = {"pexmoor-sweep"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    return parseOptions(static_cast<int>(argv.size()), argv.data(), options, message);
 }
 
 // A study answered in process, every case in case order on one thread.

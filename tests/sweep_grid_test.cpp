@@ -7,27 +7,17 @@
 
 #include "study/grid.h"
 #include "sweep/options.h"
+#include "sweep_argv.h"
 
 namespace pexmoor::sweep {
 namespace {
 
 using namespace pexmoor::study;
+using testing::join;
+using testing::parse;
 
 const std::vector<std::string> kChain = {"--m1", "40", "--k1", "400000", "--m2", "12", "--k2", "20000"};
 const std::vector<std::string> kRest = {"--zeta", "0.05", "--dur", "11ms", "--amp", "20g"};
-
-std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-bool parse(const std::vector<std::string>& args, SweepOptions& options, std::string& message)
-{
-    std::vector<const char*> argv = {"pexmoor-sweep"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    return parseOptions(static_cast<int>(argv.size()), argv.data(), options, message);
-}
 
 TEST(SweepOptions, BothFormsAndTheirUnits)
 {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "plot/history_reader.h"
+#include "plot/units.h"
 #include "record/report_formats.h"
 
 namespace pexmoor::plot {
@@ -74,26 +75,8 @@ bool readModalTexts(const std::string& resultsPath, const std::string& name, com
                     std::string& message)
 {
     modes = {};
-    namespace files = companion::platform;
-    int fd = -1;
-    files::FileKind kind = files::FileKind::Other;
-    if (files::openForReading(resultsPath, fd, kind) != 0) return true;
-    if (kind != files::FileKind::Regular) {
-        files::closeInput(fd);
-        message = notAFile(kind, name);
-        return false;
-    }
-    // A results file is a few kilobytes; a longer file is not one.
-    std::string text(1 << 16, '\0');
-    std::size_t size = 0;
-    while (size < text.size()) {
-        int error = 0;
-        const std::int64_t got = files::readSome(fd, text.data() + size, text.size() - size, error);
-        if (got <= 0) break;
-        size += static_cast<std::size_t>(got);
-    }
-    files::closeInput(fd);
-    text.resize(size);
+    std::string text;
+    if (!readResultsText(resultsPath, name, text, message)) return false;
     modes = modalTextsOf(text);
     return true;
 }

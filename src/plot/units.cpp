@@ -13,11 +13,10 @@ Units unitsOf(UnitSystem system)
     return {true, system, texts.displacement, texts.acceleration};
 }
 
-bool readUnits(const std::string& resultsPath, const std::string& name, Units& units, std::string& message)
+bool readResultsText(const std::string& resultsPath, const std::string& name, std::string& text, std::string& message)
 {
-    units = {};
+    text.clear();
     namespace files = companion::platform;
-    // A FIFO in the file's place is found, not waited on.
     int fd = -1;
     files::FileKind kind = files::FileKind::Other;
     if (files::openForReading(resultsPath, fd, kind) != 0) return true;
@@ -26,18 +25,25 @@ bool readUnits(const std::string& resultsPath, const std::string& name, Units& u
         message = notAFile(kind, name);
         return false;
     }
-    // A results file is a few kilobytes; a longer file is not one.
-    char text[1 << 16];
+    text.resize(1 << 16);
     std::size_t size = 0;
-    while (size < sizeof text) {
+    while (size < text.size()) {
         int error = 0;
-        const std::int64_t got = files::readSome(fd, text + size, sizeof text - size, error);
+        const std::int64_t got = files::readSome(fd, text.data() + size, text.size() - size, error);
         if (got <= 0) break;
         size += static_cast<std::size_t>(got);
     }
     files::closeInput(fd);
+    text.resize(size);
+    return true;
+}
 
-    const std::string_view results(text, size);
+bool readUnits(const std::string& resultsPath, const std::string& name, Units& units, std::string& message)
+{
+    units = {};
+    std::string text;
+    if (!readResultsText(resultsPath, name, text, message)) return false;
+    const std::string_view results(text);
     constexpr std::string_view kTotal = " Total Modal Mass = ";
     const std::size_t at = results.find(kTotal);
     if (at == std::string_view::npos) return true;

@@ -18,6 +18,12 @@ struct Units {
 
 Units unitsOf(UnitSystem system);
 
+// The text of the results file, shown in messages as `name`: at most its
+// first 64 KiB (a results file is a few kilobytes), and empty when it is
+// missing or unreadable. False with a message when something other than a
+// file (a folder, a FIFO) stands there; a FIFO is found, not waited on.
+bool readResultsText(const std::string& resultsPath, const std::string& name, std::string& text, std::string& message);
+
 // Reads the results file, shown in messages as `name`: Unknown units when
 // it is missing, unreadable or has no total modal mass line. False with a
 // message when something other than a file (a folder, a FIFO) stands there.

@@ -24,7 +24,8 @@ fault=0
 for expected in "broken.md:4: 'echo one' shows otherwise than the page" \
                 "broken.md:9: 'pexmoor-sweep --k2 1e5-2e5' exited with 2, not 0" \
                 "broken.md:14: 'not run' needs its reason" \
-                "broken.md:18: the sh block exited with 1, not 0"; do
+                "broken.md:18: the sh block exited with 1, not 0" \
+                "broken.md:24: a fenced block without its language"; do
   if [[ $out != *"FAILED tests/docs/$expected"* ]]; then
     echo "broken.md: missing '$expected'"; fault=1
   fi
