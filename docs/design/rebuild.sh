@@ -12,8 +12,11 @@ cd "$(dirname "$0")/../.."
 source scripts/debian-packages.sh
 need_packages cmake make g++
 
+# BUILD names a build folder that is configured already, to be used as it is.
 build=${BUILD:-build-run}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPEXMOOR_TESTS=OFF -DPEXMOOR_BENCH=OFF >/dev/null
+if [ -z "${BUILD:-}" ]; then
+  cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DPEXMOOR_TESTS=OFF -DPEXMOOR_BENCH=OFF >/dev/null
+fi
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target pexmoor-sweep
 
 here=docs/design
