@@ -2,6 +2,7 @@
 // thread, with the peaks pexmoor's own files show.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -181,6 +182,34 @@ TEST(Core, PeaksAreTheExtremesOfPexmoorsFiles)
         }
         EXPECT_EQ(peaks.quantity[kDeflection].largest.value.value, largest.value);
         EXPECT_EQ(peaks.quantity[kDeflection].smallest.value.value, smallest.value);
+    }
+}
+
+// A record of two billion steps stops within a second of being asked to,
+// whichever way its peaks are found, and says that its peaks are incomplete.
+TEST(Core, ALongRecordStopsSoonAfterItIsAsked)
+{
+    // A pulse of 60 ns takes 50 steps, and the record ten periods of mode 1:
+    // 1.8e9 steps.
+    const System system = systemFromAnswers(2, 40, 0, 12, 450000, -50000, 50000, 0.05, 0.05, 6e-8, 196.133);
+    const Modes modes = analyseModes(system.M, system.K);
+    const TimeGrid grid = timeGrid(modes.frequencies, system.dur);
+    ASSERT_FALSE(grid.tooLong);
+    ASSERT_GT(grid.nt, 1'000'000'000);
+    for (const bool recurrence : {true, false}) {
+        SCOPED_TRACE(recurrence ? "by recurrence" : "closed form at every step");
+        StopFlag stop{false};
+        std::thread asker([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            stop = true;
+        });
+        const auto start = std::chrono::steady_clock::now();
+        const Peaks peaks =
+            recurrence ? responsePeaks(system, modes, grid, nullptr, &stop) : closedFormPeaks(system, modes, grid, &stop);
+        const auto took = std::chrono::steady_clock::now() - start;
+        asker.join();
+        EXPECT_TRUE(peaks.stopped);
+        EXPECT_LT(took, std::chrono::seconds(1));
     }
 }
 

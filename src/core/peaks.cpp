@@ -43,11 +43,26 @@ void keepPeaks(Peaks& peaks, std::int32_t i, const Step& step)
     }
 }
 
-Peaks closedFormPeaks(const System& system, const Modes& modes, const TimeGrid& grid)
+namespace {
+
+// Steps between two looks at the stop flag.
+constexpr std::int32_t kStopEvery = 4096;
+
+bool stopAsked(const StopFlag* stop) { return stop != nullptr && stop->load(std::memory_order_relaxed); }
+
+}  // namespace
+
+Peaks closedFormPeaks(const System& system, const Modes& modes, const TimeGrid& grid, const StopFlag* stop)
 {
     Peaks peaks;
     Stepper r = startResponse(system, modes, grid);
-    for (std::int32_t i = 0; i < grid.nt; ++i) keepPeaks(peaks, i, responseAt(r, i));
+    for (std::int32_t i = 0; i < grid.nt; ++i) {
+        if (i % kStopEvery == 0 && stopAsked(stop)) {
+            peaks.stopped = true;
+            return peaks;
+        }
+        keepPeaks(peaks, i, responseAt(r, i));
+    }
     return peaks;
 }
 
@@ -127,13 +142,18 @@ constexpr std::size_t kCandidateBlocks = 1024;
 
 }  // namespace
 
-Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& grid, PeakWork* work)
+Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& grid, PeakWork* work,
+                    const StopFlag* stop)
 {
     PeakRecurrence rec(system, modes, grid);
     const auto closedForm = [&] {
         if (work) *work = {false, grid.nt > 0 ? grid.nt : 0};
-        return closedFormPeaks(system, modes, grid);
+        return closedFormPeaks(system, modes, grid, stop);
     };
+    // The flag is looked at once every kStopEvery / kBlock blocks.
+    constexpr std::int64_t kStopBlocks = kStopEvery / PeakRecurrence::kBlock;
+    Peaks stoppedPeaks;
+    stoppedPeaks.stopped = true;
     if (!rec.usable()) return closedForm();
 
     double value[kQuantityCount][PeakRecurrence::kBlock];
@@ -145,6 +165,7 @@ Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& gr
     bool everyBlock = false;
     const std::int64_t blocks = rec.blockCount();
     for (std::int64_t b = 0; b < blocks; ++b) {
+        if (b % kStopBlocks == 0 && stopAsked(stop)) return stoppedPeaks;
         const int n = rec.blockSize(b);
         rec.run(b, value, bound);
         const BlockRange range = rangeOf(value, n, bound);
@@ -205,9 +226,16 @@ Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& gr
         }
     };
     if (everyBlock) {
-        for (std::int64_t b = 0; b < blocks; ++b) goThrough(b);
+        for (std::int64_t b = 0; b < blocks; ++b) {
+            if (b % kStopBlocks == 0 && stopAsked(stop)) return stoppedPeaks;
+            goThrough(b);
+        }
     } else {
-        for (const CandidateBlock& c : candidates) goThrough(c.block);
+        std::int64_t gone = 0;
+        for (const CandidateBlock& c : candidates) {
+            if (gone++ % kStopBlocks == 0 && stopAsked(stop)) return stoppedPeaks;
+            goThrough(c.block);
+        }
     }
     if (work) *work = {true, evaluated};
     return peaks;

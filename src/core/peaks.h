@@ -1,6 +1,7 @@
 #pragma once
 // The largest and the smallest value of each quantity of a response, with
 // the first step at which each occurs.
+#include <atomic>
 #include <cstdint>
 
 #include "core/response.h"
@@ -29,7 +30,12 @@ struct QuantityPeaks {
 
 struct Peaks {
     QuantityPeaks quantity[kQuantityCount];
+    bool stopped = false;  // asked to stop before every step was gone through: incomplete
 };
+
+// A request to stop a long record, set by another thread (a cancel); the
+// peaks look at it every few hundred steps.
+using StopFlag = std::atomic<bool>;
 
 // The value of quantity q at a step.
 Real quantityOf(const Step& step, Quantity q);
@@ -47,10 +53,11 @@ struct PeakWork {
 // at every step (closedFormPeaks), found by recurrence where it can be
 // bounded: only the steps that could hold an extreme are evaluated by the
 // closed form.
-Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& grid, PeakWork* work = nullptr);
+Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& grid, PeakWork* work = nullptr,
+                    const StopFlag* stop = nullptr);
 
 // The peaks over every step of the grid, each step evaluated by the closed
 // form as pexmoor evaluates it.
-Peaks closedFormPeaks(const System& system, const Modes& modes, const TimeGrid& grid);
+Peaks closedFormPeaks(const System& system, const Modes& modes, const TimeGrid& grid, const StopFlag* stop = nullptr);
 
 }  // namespace pexmoor
