@@ -204,8 +204,8 @@ TEST(Core, ALongRecordStopsSoonAfterItIsAsked)
             stop = true;
         });
         const auto start = std::chrono::steady_clock::now();
-        const Peaks peaks =
-            recurrence ? responsePeaks(system, modes, grid, nullptr, &stop) : closedFormPeaks(system, modes, grid, &stop);
+        const Peaks peaks = recurrence ? responsePeaks(system, modes, grid, nullptr, &stop)
+                                       : closedFormPeaks(system, modes, grid, &stop);
         const auto took = std::chrono::steady_clock::now() - start;
         asker.join();
         EXPECT_TRUE(peaks.stopped);
