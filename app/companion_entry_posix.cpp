@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "companion/entry.h"
+#include "companion/interrupt.h"
 #include "platform/standard_streams.h"
 
 int main(int argc, char** argv)
@@ -24,5 +25,8 @@ int main(int argc, char** argv)
     // As in pexmoor: a write beyond the file size limit fails with EFBIG,
     // reported like any failed write, instead of killing the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    return companionMain(argc, argv);
+    const int status = companionMain(argc, argv);
+    // An interrupt during the work: the outputs are abandoned by now.
+    pexmoor::companion::endIfInterrupted();
+    return status;
 }

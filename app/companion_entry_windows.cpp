@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "companion/entry.h"
+#include "companion/interrupt.h"
 #include "companion/windows_files.h"
 #include "platform/standard_streams.h"
 
@@ -25,5 +26,8 @@ int wmain(int argc, wchar_t** argv)
     std::vector<char*> pointers;
     for (std::string& a : arguments) pointers.push_back(a.data());
     pointers.push_back(nullptr);
-    return companionMain(argc, pointers.data());
+    const int status = companionMain(argc, pointers.data());
+    // An interrupt during the work: the outputs are abandoned by now.
+    pexmoor::companion::endIfInterrupted();
+    return status;
 }

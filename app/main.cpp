@@ -8,9 +8,9 @@ int main(int argc, char** argv)
 {
     // Before any file is opened: a closed standard stream is held by the null
     // device, so no output file can take its descriptor and its text.
-    pexmoor::keepStandardStreamsOpen();
+    const int closed = pexmoor::keepStandardStreamsOpen();
     int status = 0;
-    if (pexmoor::answerCommandLine(argc, argv, status)) return status;
+    if (pexmoor::answerCommandLine(argc, argv, (closed & 2) != 0, status)) return status;
     static pexmoor::RunState s;  // pi and tpi are fixed as it is built
     pexmoor::attachStandardStreams(s);
     pexmoor::runSequence(s);

@@ -7,14 +7,16 @@
 #include <string>
 
 #include "companion/entry.h"
+#include "companion/interrupt.h"
 #include "companion/output_platform.h"
 #include "companion/outputs.h"
 #include "companion/report_page.h"
+#include "design/answer.h"
 #include "numeric/version.h"
 #include "platform/console.h"
 #include "study/case.h"
 #include "study/grid.h"
-#include "study/ordered_run.h"
+#include "study/runner.h"
 #include "study/table.h"
 #include "sweep/merge.h"
 #include "sweep/options.h"
@@ -26,22 +28,13 @@ namespace {
 
 using namespace pexmoor::sweep;
 namespace companion = pexmoor::companion;
-
-// Finished rows wait here for the ones before them: a few thousand rows of
-// about 600 bytes.
-constexpr std::size_t kWindow = 4096;
+namespace study = pexmoor::study;
 
 int failed(int status, const std::string& message)
 {
     std::fprintf(stderr, "pexmoor-sweep: %s\n", message.c_str());
     return status;
 }
-
-// One case's row and what the picture keeps of it.
-struct Row {
-    std::string text;
-    CaseResult result;
-};
 
 // Where the table goes: a file among the outputs, or standard output as it
 // goes. Standard output that is a regular file is written row by row and,
@@ -149,7 +142,7 @@ int companionMain(int argc, char** argv)
     pexmoor::design::Design design;
     if (answering && !design.start(options, grid, options.question, message))
         return failed(companion::kWrongUsage, message);
-    DesignPicture picture;
+    Picture picture;
     const bool drawing = !options.picture.empty();
     if (drawing && !picture.start(grid, options, answering ? &design : nullptr, message))
         return failed(companion::kWrongUsage, message);
@@ -158,7 +151,7 @@ int companionMain(int argc, char** argv)
     // picture cannot show is reported without it.
     const bool reporting = !options.report.empty();
     SweepReport report;
-    DesignPicture reportPicture;
+    Picture reportPicture;
     std::string noPicture;
     const bool reportDrawing =
         reporting && !drawing && reportPicture.start(grid, options, answering ? &design : nullptr, noPicture);
@@ -178,13 +171,16 @@ int companionMain(int argc, char** argv)
 
     const Shard shard{options.shard, options.shards};
     const std::uint64_t cases = shard.count(grid.cases());
+    // No more threads than cases.
+    const unsigned threads =
+        static_cast<unsigned>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(options.threads, cases)));
     std::string said = "Sweep: " + count(grid.cases(), "case", "cases");
     if (shard.n > 1) {
         said += ", " + std::to_string(cases) + " of them in shard " + std::to_string(shard.k) + "/" +
                 std::to_string(shard.n) + ",";
     }
     for (const std::string& note : options.notes) std::fprintf(stderr, "pexmoor-sweep: note: %s\n", note.c_str());
-    said += " on " + count(options.threads, "thread", "threads");
+    said += " on " + count(threads, "thread", "threads");
     std::fprintf(stderr, "%s\n", said.c_str());
 
     std::uint64_t statusCount[4] = {};
@@ -199,41 +195,62 @@ int companionMain(int argc, char** argv)
     const bool tableOnTerminal = tableOnStdout && pexmoor::standardOutputIsTerminal();
     SweepProgress progress(pexmoor::standardErrorIsTerminal() && !tableOnTerminal ? stderr : nullptr, cases,
                            ProgressClock::now());
-    auto compute = [&](std::uint64_t j) {
-        Row row;
-        row.result = computeCase(grid.inputs(shard.caseNumber(j)));
-        if (tabling) appendRow(row.text, row.result);
-        if (tabling && meetsColumn) {
-            row.text.pop_back();
-            row.text.append(",").append(pexmoor::design::meetsText(options.question, row.result)).append("\n");
-        }
-        return row;
-    };
-    auto deliver = [&](Row&& row) {
-        ++statusCount[static_cast<int>(row.result.status)];
-        if (drawing) picture.add(row.result);
-        if (reportDrawing) reportPicture.add(row.result);
-        if (reporting) report.add(row.result);
-        if (answering) design.add(row.result);
-        if (tabling) tableWritten = table.write(row.text);
-        return tableWritten;
-    };
-    // While the next row is being computed, the rows so far reach the reader.
-    auto waiting = [&](std::uint64_t done) {
-        if (tableOnStdout) std::fflush(stdout);
-        progress.show(done, ProgressClock::now());
-    };
-    unsigned started = options.threads;
-    if (tableWritten) {
-        runInOrder<Row>(cases, options.threads, kWindow, compute, deliver, waiting, std::chrono::milliseconds(250),
-                        &started);
+    // Ctrl+C or a SIGTERM stops the work within a second and leaves no output.
+    pexmoor::StopFlag interrupted{false};
+    const companion::InterruptWatch interrupt(interrupted);
+
+    study::RunSettings settings;
+    settings.threads = threads;
+    settings.stop = &interrupted;
+    if (tabling) {
+        settings.rowText = [&](const CaseResult& r, std::string& text) {
+            appendRow(text, r);
+            if (meetsColumn) {
+                text.pop_back();
+                text.append(",").append(pexmoor::design::meetsText(options.question, r)).append("\n");
+            }
+        };
     }
-    if (started < options.threads) {
+    std::vector<study::RowObserver> observers;
+    observers.push_back([&](const study::CaseRow& row) {
+        ++statusCount[static_cast<int>(row.result.status)];
+        return true;
+    });
+    if (drawing) observers.push_back([&](const study::CaseRow& row) { return picture.add(row.result), true; });
+    if (reportDrawing)
+        observers.push_back([&](const study::CaseRow& row) { return reportPicture.add(row.result), true; });
+    if (reporting) observers.push_back([&](const study::CaseRow& row) { return report.add(row.result), true; });
+    if (answering) observers.push_back([&](const study::CaseRow& row) { return design.add(row.result), true; });
+    if (tabling) observers.push_back([&](const study::CaseRow& row) { return tableWritten = table.write(row.text); });
+    // While the next row is being computed, the rows so far reach the reader.
+    const study::ProgressObserver shown = [&](std::uint64_t done, std::uint64_t total) {
+        if (tableOnStdout) std::fflush(stdout);
+        progress.show(done, total, ProgressClock::now());
+        return true;
+    };
+    study::RunOutcome outcome;
+    if (tableWritten) outcome = study::run(study::gridCases(grid, shard), settings, observers, shown);
+    if (outcome.threads < threads && tableWritten && outcome.end == study::RunEnd::Done) {
         // Fewer threads than asked for could be made: the same table, later.
-        std::fprintf(stderr, "pexmoor-sweep: note: %u of %u threads could be started; the cases ran on %s\n", started,
-                     options.threads, started == 0 ? "the main thread alone" : "those");
+        std::fprintf(stderr, "pexmoor-sweep: note: %u of %u threads could be started; the cases ran on %s\n",
+                     outcome.threads, threads, outcome.threads == 0 ? "the main thread alone" : "those");
+    }
+    if (answering && outcome.end == study::RunEnd::Done) {
+        pexmoor::design::RefineControl control;
+        control.threads = threads;
+        control.stop = &interrupted;
+        control.progress = shown;
+        design.finish(control);
     }
     progress.end();
+    if (interrupt.signal() != 0) {
+        std::fprintf(stderr, "pexmoor-sweep: interrupted: %s\n",
+                     tableOnStdout && table.toFile
+                         ? "the table holds the rows done so far, every other output left unwritten"
+                         : "nothing written");
+        if (tableOnStdout) std::fflush(stdout);
+        return companion::kFailed;  // the entry point ends the program as the interrupt would
+    }
     if (tableOnStdout && tableWritten && std::fflush(stdout) != 0) tableWritten = false, table.error = errno;
     if (!tableWritten) {
         return failed(companion::kFailed,
@@ -242,7 +259,6 @@ int companionMain(int argc, char** argv)
 
     std::string answer;
     if (answering) {
-        design.finish(options.threads);
         answer = options.json ? answerJson(design) : answerText(design);
         if (reporting) report.answer(design);
     }

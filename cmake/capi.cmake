@@ -7,7 +7,7 @@ enable_language(C)
 # Without interposition the position-independent code is that of the
 # programs' position-independent executables: calls within the library stay
 # direct and inlined.
-foreach(library pexmoor_numeric pexmoor_core pexmoor_study pexmoor_design)
+foreach(library pexmoor_numeric pexmoor_platform pexmoor_core pexmoor_study pexmoor_design)
   set_target_properties(${library} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_compile_options(${library} PRIVATE
     $<$<OR:$<CXX_COMPILER_ID:GNU>,$<CXX_COMPILER_ID:Clang>>:-fno-semantic-interposition>)

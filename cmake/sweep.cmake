@@ -1,21 +1,7 @@
-# pexmoor-sweep, the companion that computes the peaks of many cases on the
-# physics core. The study (its values, grid, cases and table) is the library
-# pexmoor_study (src/study/), values in and values out on the core; the
-# program's own code, its command line and pictures, is pexmoor_sweep
-# (src/sweep/). Nothing of pexmoor's uses either.
-
-file(GLOB STUDY_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/study/*.cpp)
-add_library(pexmoor_study STATIC ${STUDY_SOURCES})
-# The cases are computed on several threads.
-target_link_libraries(pexmoor_study PUBLIC pexmoor_core Threads::Threads)
-pexmoor_warnings(pexmoor_study)
-
-# The design logic over a study: limits, the envelope over the worst
-# option, crossings and the best design, values in and values out.
-file(GLOB DESIGN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/design/*.cpp)
-add_library(pexmoor_design STATIC ${DESIGN_SOURCES})
-target_link_libraries(pexmoor_design PUBLIC pexmoor_study)
-pexmoor_warnings(pexmoor_design)
+# pexmoor-sweep, the companion that answers a study on the engine (the
+# libraries pexmoor_study and pexmoor_design, in the top CMakeLists.txt); its
+# own code, the command line, pictures, report and merge, is pexmoor_sweep
+# (src/sweep/). Nothing of pexmoor's uses it.
 
 file(GLOB SWEEP_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/sweep/*.cpp)
 add_library(pexmoor_sweep STATIC ${SWEEP_SOURCES})

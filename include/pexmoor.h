@@ -171,9 +171,11 @@ PEXMOOR_API int pexmoor_peaks(const pexmoor_case* c, pexmoor_peaks_out* out, cha
 typedef int (*pexmoor_progress)(uint64_t done, uint64_t total, void* user);
 
 /* The peaks of `count` cases into out[0 .. count - 1] (capacity: the entries
- * `out` holds), on `threads` threads (0: one per core). `progress` may be
- * NULL. PEXMOOR_ERROR_CANCELLED when the progress callback stopped it: the
- * entries are then not all filled in. */
+ * `out` holds), on `threads` threads (0: one for each CPU the process may
+ * use; never more than there are cases). `progress` may be NULL.
+ * PEXMOOR_ERROR_CANCELLED when the progress callback stopped it, within a
+ * second also inside one long case: the entries are then not all filled in.
+ * A message about a case numbers it from 1, as the sweep's table does. */
 PEXMOOR_API int pexmoor_sweep(const pexmoor_case* cases, size_t count, pexmoor_peaks_out* out, size_t capacity,
                               unsigned threads, pexmoor_progress progress, void* user, char* message,
                               size_t message_size);
@@ -193,11 +195,34 @@ typedef struct pexmoor_question {
 /* The design answer to the question over the study, as pexmoor-sweep's
  * --json writes it, into json[0 .. json_size - 1] with its NUL. Writes the
  * length of the text (without the NUL) to *json_length; PEXMOOR_ERROR_SIZE
- * when json_size is not above it. */
+ * when json_size is not above it (the answer is then computed again by a
+ * call with room: pexmoor_answer gives it at once). */
 PEXMOOR_API int pexmoor_design(const pexmoor_option* options, size_t option_count, int units,
                                const pexmoor_question* question, unsigned threads, pexmoor_progress progress,
                                void* user, char* json, size_t json_size, size_t* json_length, char* message,
                                size_t message_size);
+
+/* The design answer, of any size, in a text the library allocates: *json
+ * (ended by a NUL; free it with pexmoor_free) and its length. The options
+ * hold the study and the question alike, named as pexmoor-sweep's command
+ * line names them without the dashes: "limit" (repeatable, "acc2=14g"),
+ * "worst" ("dur"), "best" ("acc2"), "refine-steps" ("1000000"). The
+ * progress is called while the grid's cases and the cases that refine the
+ * answer are computed, with the cases computed and known so far. */
+PEXMOOR_API int pexmoor_answer(const pexmoor_option* options, size_t option_count, int units, unsigned threads,
+                               pexmoor_progress progress, void* user, char** json, size_t* json_length, char* message,
+                               size_t message_size);
+
+/* The notes on likely slips in the options' values that pexmoor-sweep
+ * prints ("--dur 11 is 11 s; 11ms is 11 milliseconds"), one a line with its
+ * line end, in a text the library allocates (free it with pexmoor_free), and
+ * their count. The options as for pexmoor_answer; a wrong option is an
+ * error, as there. */
+PEXMOOR_API int pexmoor_notes(const pexmoor_option* options, size_t option_count, int units, char** notes,
+                              size_t* count, char* message, size_t message_size);
+
+/* Frees a text the library allocated; NULL is allowed. */
+PEXMOOR_API void pexmoor_free(void* p);
 
 #ifdef __cplusplus
 }

@@ -15,9 +15,9 @@ declare -A below=(
   [console]="record core numeric platform"
   [companion]="numeric platform"
   [plot]="study companion core numeric platform record/formats.h record/report_formats.h"
-  [study]="core numeric"
+  [study]="core numeric platform/processors.h"
   [design]="study core numeric"
-  [capi]="design study core numeric pexmoor.h"
+  [capi]="design study core numeric platform/processors.h pexmoor.h"
   [sweep]="design study companion core numeric platform record/formats.h record/report_formats.h"
 )
 

@@ -173,6 +173,17 @@ TEST(RunEndToEnd, HelpAndVersionAnswerWithoutTheDialogueOrAnyFile)
         }
     }
 
+    // The help or the version that reaches no one is a failed write: a
+    // standard output that is closed when the program starts.
+    for (const char* argument : {"--version", "--help"}) {
+        TempFolder folder;
+        RunOptions options;
+        options.console = Console::Closed;
+        options.arguments = {argument};
+        EXPECT_EQ(runProgram(folder, kMetricAnswers, options).status, 1) << argument;
+        EXPECT_TRUE(folder.names().empty());
+    }
+
     TempFolder plain, other;
     RunOptions options;
     options.arguments = {"--colour", "red"};

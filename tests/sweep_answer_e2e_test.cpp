@@ -104,7 +104,15 @@ TEST(SweepAnswer, PicturesSpeakGAndMillimetresOrInches)
         EXPECT_EQ(std::system(("rsvg-convert -o " + path + ".png " + path).c_str()), 0);
     }
     // The one-case picture's peak labels: 1000 mm to the metre, 9.80665
-    // m/sec^2 to the G, and the English units as they are.
+    // m/sec^2 to the G, and the English units as they are; from the digits
+    // pexmoor would write (%10.4e), to four digits, as the reports read them.
+    const auto label = [](double tableValue, double factor) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.4e", tableValue);
+        std::snprintf(text, sizeof text, "%.4g", std::strtod(text, nullptr) * factor);
+        std::string s = text;
+        return s[0] == '-' ? "\u2212" + s.substr(1) : s;
+    };
     const ChildRun metric = runSweep(folder.path, with(kChain, {"--k2", "60000", "--zeta", "0.05", "--dur", "11ms",
                                                                 "--amp", "20g", "-o", "m.svg", "--csv", "m.csv"}));
     ASSERT_EQ(metric.status, 0) << metric.err;
@@ -113,10 +121,10 @@ TEST(SweepAnswer, PicturesSpeakGAndMillimetresOrInches)
     const std::string svg = readFile(folder / "m.svg");
     const double acc2 = std::stod(table.rows[0].at("acc2_max")), acc2Min = std::stod(table.rows[0].at("acc2_min"));
     const double peak = std::fabs(acc2) >= std::fabs(acc2Min) ? acc2 : acc2Min;
-    EXPECT_NE(svg.find("mass 2 peak " + glance(peak / 9.80665, 5) + " G at "), std::string::npos) << glance(peak, 5);
+    EXPECT_NE(svg.find("mass 2 peak " + label(peak, 1 / 9.80665) + " G at "), std::string::npos) << label(peak, 1);
     const double d2 = std::stod(table.rows[0].at("disp2_max")), d2Min = std::stod(table.rows[0].at("disp2_min"));
     const double dpeak = std::fabs(d2) >= std::fabs(d2Min) ? d2 : d2Min;
-    EXPECT_NE(svg.find("mass 2 peak " + glance(dpeak * 1000.0, 5) + " mm at "), std::string::npos);
+    EXPECT_NE(svg.find("mass 2 peak " + label(dpeak, 1000.0) + " mm at "), std::string::npos);
 }
 
 TEST(SweepAnswer, AnswerOptionsThatDoNotFitAreRefusedBeforeAnyWork)

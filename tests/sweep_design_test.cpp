@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "design/answer.h"
+#include "design/answering.h"
 #include "study/table.h"
 #include "sweep/options.h"
 #include "sweep_argv.h"
@@ -251,7 +252,9 @@ TEST(SweepDesign, TheJsonAnswerReadsBackWithTheSameNumbers)
                            {"--worst", "dur", "--limit", "acc2=14g", "--limit", "defl=30mm", "--best", "acc2"}),
                       options, message))
         << message;
-    ASSERT_TRUE(design::designJson(options, options.question, 2, nullptr, json, message)) << message;
+    design::RefineControl control;
+    control.threads = 2;
+    ASSERT_EQ(design::designJson(options, options.question, control, json, message), design::Answered::Ok) << message;
     testing::TempFolder folder;
     testing::writeFile(folder / "answer.json", json);
     // Every key there, the limits in the table's units, and each stretch

@@ -6,32 +6,25 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
-#include <thread>
 
-#include "core/modes.h"
 #include "core/response.h"
-#include "core/time_grid.h"
-#include "design/answer.h"
-#include "design/question.h"
+#include "design/answering.h"
+#include "design/reading.h"
 #include "numeric/version.h"
 #include "study/case.h"
 #include "study/grid.h"
-#include "study/ordered_run.h"
-#include "study/study.h"
+#include "study/runner.h"
 
 namespace {
 
 using namespace pexmoor;
 using namespace pexmoor::study;
 
-constexpr unsigned kMostThreads = 1024;
-// Results of a sweep wait in order for the progress: indices only, the
-// peaks go straight into the caller's array.
-constexpr std::size_t kWindow = 4096;
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 
 // A message into the caller's buffer, cut short to fit, always ended.
@@ -153,48 +146,84 @@ void fillPeaks(const CaseResult& r, pexmoor_peaks_out& out)
     out.gain[1] = r.gain[1];
 }
 
-// The system, its modes and its grid, as pexmoor has them for the answers.
-struct Analysis {
-    System system;
-    Modes modes;
-    TimeGrid grid;
-    explicit Analysis(const pexmoor_case& c)
-    {
-        CaseInputs in = inputsOf(c);
-        system = caseSystem(in);
-        modes = analyseModes(system.M, system.K);
-        grid = timeGrid(modes.frequencies, system.dur);
-    }
-};
+CaseModel modelOf(const pexmoor_case& c) { return caseModel(inputsOf(c)); }
 
 std::string dashed(std::string_view name) { return "--" + std::string(name); }
 
-// A study from the options; 0 when complete, else the status already replied.
-int buildStudy(const pexmoor_option* options, size_t optionCount, int units, Study& study, const Reply& reply)
+// Reads the options into `reading`: those of the study, and with `question`
+// those of the design question too (limit, worst, best, refine-steps), as
+// the sweep's command line names them. 0 when read, else the status already
+// replied.
+int readOptions(const pexmoor_option* options, size_t optionCount, bool question, design::Reading& reading,
+                const Reply& reply)
 {
     if (options == nullptr && optionCount > 0) {
         return reply.fail(PEXMOOR_ERROR_ARGUMENT, "the options are a null pointer");
     }
-    if (!knownUnits(units)) return reply.fail(PEXMOOR_ERROR_VALUE, kUnitsMessage);
-    study.units = units;
+    bool worstGiven = false, bestGiven = false, budgetGiven = false;
     for (size_t i = 0; i < optionCount; ++i) {
         if (options[i].name == nullptr || options[i].text == nullptr) {
             return reply.fail(PEXMOOR_ERROR_ARGUMENT, "an option's name or text is a null pointer");
         }
-        const std::string name = options[i].name;
-        const Parameter p = parameterNamed(name);
-        if (p == kParameterCount) return reply.fail(PEXMOOR_ERROR_VALUE, "unknown option " + dashed(name));
-        if (study.given[p]) return reply.fail(PEXMOOR_ERROR_VALUE, dashed(name) + " given twice");
-        study.given[p] = true;
-        std::string why;
-        if (!study.values[p].parse(options[i].text, suffixOf(p), why)) {
-            return reply.fail(PEXMOOR_ERROR_VALUE, dashed(name) + " " + options[i].text + ": " + why);
-        }
-        study.order.push_back(p);
+        const std::string_view name = options[i].name, text = options[i].text;
+        std::string message;
+        bool* once = name == "worst"          ? &worstGiven
+                     : name == "best"         ? &bestGiven
+                     : name == "refine-steps" ? &budgetGiven
+                                              : nullptr;
+        if (question && once != nullptr && *once) return reply.fail(PEXMOOR_ERROR_VALUE, dashed(name) + " given twice");
+        if (question && once != nullptr) *once = true;
+        const bool read = !question || design::isStudyOption(name)
+                              ? design::readStudyOption(reading, name, text, message)
+                          : name == "limit"        ? (design::readLimit(reading, text), true)
+                          : name == "worst"        ? design::readWorst(reading, text, message)
+                          : name == "best"         ? design::readBest(reading, text, message)
+                          : name == "refine-steps" ? design::readStepBudget(reading, text, message)
+                                                   : design::readStudyOption(reading, name, text, message);
+        if (!read) return reply.fail(PEXMOOR_ERROR_VALUE, message);
     }
-    std::string message;
-    if (!completeStudy(study, message)) return reply.fail(PEXMOOR_ERROR_VALUE, message);
     return PEXMOOR_OK;
+}
+
+// The reading finished for the unit system; 0 when complete, else the
+// status already replied.
+int finishOptions(design::Reading& reading, int units, const Reply& reply)
+{
+    if (!knownUnits(units)) return reply.fail(PEXMOOR_ERROR_VALUE, kUnitsMessage);
+    std::string message;
+    if (!design::finishReading(reading, units, message)) return reply.fail(PEXMOOR_ERROR_VALUE, message);
+    return PEXMOOR_OK;
+}
+
+// A study from the options; 0 when complete, else the status already replied.
+int buildStudy(const pexmoor_option* options, size_t optionCount, int units, Study& study, const Reply& reply)
+{
+    design::Reading reading;
+    if (const int status = readOptions(options, optionCount, false, reading, reply)) return status;
+    if (const int status = finishOptions(reading, units, reply)) return status;
+    study = reading.study;
+    return PEXMOOR_OK;
+}
+
+// The threads asked for: 0 for one for each CPU the process may use.
+int checkThreads(unsigned& threads, const Reply& reply)
+{
+    if (threads > study::kMostThreads) {
+        return reply.fail(PEXMOOR_ERROR_VALUE, "threads: from 1 to " + std::to_string(study::kMostThreads) +
+                                                   ", or 0 for one for each CPU the process may use");
+    }
+    if (threads == 0) threads = study::defaultThreads();
+    return PEXMOOR_OK;
+}
+
+// A text the caller frees with pexmoor_free; null when memory ran out.
+char* copied(const std::string& text)
+{
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    if (out == nullptr) return nullptr;
+    std::memcpy(out, text.data(), text.size());
+    out[text.size()] = '\0';
+    return out;
 }
 
 // The caller's progress, called at most every kProgressEvery.
@@ -292,7 +321,7 @@ int pexmoor_modes(const pexmoor_case* c, pexmoor_modes_out* out, char* message, 
     return guarded(reply, [&] {
         if (const int status = checkCase(c, reply)) return status;
         if (out == nullptr) return reply.fail(PEXMOOR_ERROR_ARGUMENT, "the output is a null pointer");
-        const Analysis a(*c);
+        const CaseModel a = modelOf(*c);
         const Modes& m = a.modes;
         for (int j = 0; j < 2; ++j) {
             out->eig[j] = m.frequencies.eig[j].value;
@@ -313,7 +342,7 @@ int pexmoor_time_grid(const pexmoor_case* c, pexmoor_time_grid_out* out, char* m
     return guarded(reply, [&] {
         if (const int status = checkCase(c, reply)) return status;
         if (out == nullptr) return reply.fail(PEXMOOR_ERROR_ARGUMENT, "the output is a null pointer");
-        const Analysis a(*c);
+        const CaseModel a = modelOf(*c);
         out->dt = a.grid.dt.value;
         out->nt = a.grid.nt;
         out->too_long = a.grid.tooLong ? 1 : 0;
@@ -327,7 +356,7 @@ int pexmoor_response(const pexmoor_case* c, int32_t first, int32_t count, double
     const Reply reply{message, message_size};
     return guarded(reply, [&] {
         if (const int status = checkCase(c, reply)) return status;
-        const Analysis a(*c);
+        const CaseModel a = modelOf(*c);
         const std::int64_t end = static_cast<std::int64_t>(first) + count;
         if (first < 0 || count < 0 || end > a.grid.nt) {
             std::string text = "steps " + std::to_string(first) + " to " + std::to_string(end - 1) +
@@ -377,29 +406,64 @@ int pexmoor_sweep(const pexmoor_case* cases, size_t count, pexmoor_peaks_out* ou
             return reply.fail(PEXMOOR_ERROR_SIZE,
                               std::to_string(count) + " cases, room for " + std::to_string(capacity) + " peaks");
         }
-        if (threads > kMostThreads) {
-            return reply.fail(PEXMOOR_ERROR_VALUE,
-                              "threads: from 1 to " + std::to_string(kMostThreads) + ", or 0 for one per core");
-        }
+        if (const int status = checkThreads(threads, reply)) return status;
         for (size_t j = 0; j < count; ++j) {
             const std::string problem = caseProblem(cases[j]);
-            if (!problem.empty()) return reply.fail(PEXMOOR_ERROR_VALUE, "case " + std::to_string(j) + ": " + problem);
+            // Numbered from 1, as the table numbers its cases.
+            if (!problem.empty()) {
+                return reply.fail(PEXMOOR_ERROR_VALUE,
+                                  "case " + std::to_string(j + 1) + " (cases[" + std::to_string(j) + "]): " + problem);
+            }
         }
-        if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-        threads = static_cast<unsigned>(std::min<std::uint64_t>(threads, std::max<size_t>(count, 1)));
         Progress shown(progress, user);
-        auto compute = [&](std::uint64_t j) {
-            fillPeaks(computeCase(inputsOf(cases[j])), out[j]);
-            return j;
+        study::RunSettings settings;
+        settings.threads = threads;
+        settings.tick = kProgressEvery;
+        std::uint64_t next = 0;
+        const study::RowObserver take = [&](const study::CaseRow& row) {
+            fillPeaks(row.result, out[next++]);
+            return shown.go(next, count);
         };
-        auto deliver = [&](std::uint64_t j) { return shown.go(j + 1, count); };
-        auto waiting = [&](std::uint64_t done) { shown.go(done, count); };
-        if (!runInOrder<std::uint64_t>(count, threads, kWindow, compute, deliver, waiting, kProgressEvery)) {
+        const study::CaseSource source{count, [&](std::uint64_t j) { return inputsOf(cases[j]); }};
+        const study::ProgressObserver waiting = [&](std::uint64_t done, std::uint64_t total) {
+            return shown.go(done, total);
+        };
+        if (study::run(source, settings, {take}, waiting).end != study::RunEnd::Done) {
             return reply.fail(PEXMOOR_ERROR_CANCELLED, "cancelled");
         }
         return reply.ok();
     });
 }
+
+namespace {
+
+// The answer of a reading with its question, as pexmoor-sweep --json writes
+// it; 0 when answered, else the status already replied.
+int answerOf(design::Reading& reading, int units, unsigned threads, pexmoor_progress progress, void* user,
+             std::string& answer, const Reply& reply)
+{
+    if (const int status = checkThreads(threads, reply)) return status;
+    if (const int status = finishOptions(reading, units, reply)) return status;
+    if (!reading.question.asked()) {
+        return reply.fail(PEXMOOR_ERROR_VALUE, "the design answer needs a question: --limit, --worst or --best");
+    }
+    Progress throttled(progress, user);
+    design::RefineControl control;
+    control.threads = threads;
+    control.progress = [&](std::uint64_t done, std::uint64_t total) { return throttled.go(done, total); };
+    std::string text;
+    switch (design::designJson(reading.study, reading.question, control, answer, text)) {
+    case design::Answered::Ok:
+        return PEXMOOR_OK;
+    case design::Answered::Cancelled:
+        return reply.fail(PEXMOOR_ERROR_CANCELLED, "cancelled");
+    case design::Answered::Refused:
+        break;
+    }
+    return reply.fail(PEXMOOR_ERROR_VALUE, text);
+}
+
+}  // namespace
 
 int pexmoor_design(const pexmoor_option* options, size_t option_count, int units, const pexmoor_question* question,
                    unsigned threads, pexmoor_progress progress, void* user, char* json, size_t json_size,
@@ -411,52 +475,22 @@ int pexmoor_design(const pexmoor_option* options, size_t option_count, int units
             return reply.fail(PEXMOOR_ERROR_ARGUMENT, "the question or the length is a null pointer");
         }
         *json_length = 0;
-        if (threads > kMostThreads) {
-            return reply.fail(PEXMOOR_ERROR_VALUE,
-                              "threads: from 1 to " + std::to_string(kMostThreads) + ", or 0 for one per core");
-        }
-        if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-        Study study;
-        if (const int status = buildStudy(options, option_count, units, study, reply)) return status;
-
-        design::Question q;
+        design::Reading reading;
+        if (const int status = readOptions(options, option_count, false, reading, reply)) return status;
         if (question->limits == nullptr && question->limit_count > 0) {
             return reply.fail(PEXMOOR_ERROR_ARGUMENT, "the limits are a null pointer");
         }
         for (size_t i = 0; i < question->limit_count; ++i) {
-            const char* text = question->limits[i];
-            if (text == nullptr) return reply.fail(PEXMOOR_ERROR_ARGUMENT, "a limit is a null pointer");
-            design::Limit limit;
-            std::string why;
-            if (!design::parseLimit(text, units, limit, why)) {
-                return reply.fail(PEXMOOR_ERROR_VALUE, std::string("--limit ") + text + ": " + why);
-            }
-            q.limits.push_back(limit);
+            if (question->limits[i] == nullptr) return reply.fail(PEXMOOR_ERROR_ARGUMENT, "a limit is a null pointer");
+            design::readLimit(reading, question->limits[i]);
         }
-        if (question->worst != nullptr) {
-            q.worst = parameterNamed(question->worst);
-            if (q.worst == kParameterCount) {
-                return reply.fail(PEXMOOR_ERROR_VALUE, std::string("--worst ") + question->worst +
-                                                           ": not an option of the model, the damping or the pulse");
-            }
-        }
-        if (question->best != nullptr) {
-            q.best = design::quantityNamed(question->best);
-            if (q.best == kQuantityCount) {
-                return reply.fail(PEXMOOR_ERROR_VALUE, std::string("--best ") + question->best +
-                                                           ": give one of disp1, disp2, defl, acc1, acc2");
-            }
-        }
-        if (!q.asked()) {
-            return reply.fail(PEXMOOR_ERROR_VALUE, "the design answer needs a question: --limit, --worst or --best");
-        }
-        Progress throttled(progress, user);
-        design::Progress shown = [&](std::uint64_t done, std::uint64_t total) { return throttled.go(done, total); };
-        std::string answer, text;
-        if (!design::designJson(study, q, threads, shown, answer, text)) {
-            if (throttled.cancelled()) return reply.fail(PEXMOOR_ERROR_CANCELLED, "cancelled");
+        std::string text;
+        if (question->worst != nullptr && !design::readWorst(reading, question->worst, text))
             return reply.fail(PEXMOOR_ERROR_VALUE, text);
-        }
+        if (question->best != nullptr && !design::readBest(reading, question->best, text))
+            return reply.fail(PEXMOOR_ERROR_VALUE, text);
+        std::string answer;
+        if (const int status = answerOf(reading, units, threads, progress, user, answer, reply)) return status;
         *json_length = answer.size();
         if (json == nullptr || json_size <= answer.size()) {
             return reply.fail(PEXMOOR_ERROR_SIZE, "the answer needs " + std::to_string(answer.size() + 1) +
@@ -467,5 +501,51 @@ int pexmoor_design(const pexmoor_option* options, size_t option_count, int units
         return reply.ok();
     });
 }
+
+int pexmoor_answer(const pexmoor_option* options, size_t option_count, int units, unsigned threads,
+                   pexmoor_progress progress, void* user, char** json, size_t* json_length, char* message,
+                   size_t message_size)
+{
+    const Reply reply{message, message_size};
+    return guarded(reply, [&] {
+        if (json == nullptr || json_length == nullptr) {
+            return reply.fail(PEXMOOR_ERROR_ARGUMENT, "the answer's pointer or its length is a null pointer");
+        }
+        *json = nullptr;
+        *json_length = 0;
+        design::Reading reading;
+        if (const int status = readOptions(options, option_count, true, reading, reply)) return status;
+        std::string answer;
+        if (const int status = answerOf(reading, units, threads, progress, user, answer, reply)) return status;
+        *json = copied(answer);
+        if (*json == nullptr) return reply.fail(PEXMOOR_ERROR_MEMORY, "out of memory");
+        *json_length = answer.size();
+        return reply.ok();
+    });
+}
+
+int pexmoor_notes(const pexmoor_option* options, size_t option_count, int units, char** notes, size_t* count,
+                  char* message, size_t message_size)
+{
+    const Reply reply{message, message_size};
+    return guarded(reply, [&] {
+        if (notes == nullptr || count == nullptr) {
+            return reply.fail(PEXMOOR_ERROR_ARGUMENT, "the notes' pointer or their count is a null pointer");
+        }
+        *notes = nullptr;
+        *count = 0;
+        design::Reading reading;
+        if (const int status = readOptions(options, option_count, true, reading, reply)) return status;
+        if (const int status = finishOptions(reading, units, reply)) return status;
+        std::string text;
+        for (const std::string& note : reading.notes) text += note + "\n";
+        *notes = copied(text);
+        if (*notes == nullptr) return reply.fail(PEXMOOR_ERROR_MEMORY, "out of memory");
+        *count = reading.notes.size();
+        return reply.ok();
+    });
+}
+
+void pexmoor_free(void* p) { std::free(p); }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "companion/xml_text.h"
+#include "numeric/people.h"
 
 namespace pexmoor::companion {
 
@@ -48,13 +49,36 @@ void pageHead(Svg& svg, const std::string& title, const std::string& facts)
     svg.raw("<text x=\"36\" y=\"66\" font-size=\"14\" fill=\"#1a1a1a\">" + xmlText(facts) + "</text>\n");
 }
 
-std::string glance(double value, int digits)
+std::string glance(double value, int digits) { return pexmoor::glanceNumber(value, digits); }
+
+bool onPage(double c) { return std::isfinite(c) && std::fabs(c) < 1e6; }
+
+void curvePath(Svg& svg, const std::vector<std::vector<PagePoint>>& runs, const LineStyle& style)
 {
-    char text[64];
-    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
-    std::string s(text, r.ptr);
-    if (!s.empty() && s[0] == '-') s.replace(0, 1, "\u2212");
-    return s;
+    if (runs.empty()) return;
+    svg.add(
+        "<path fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" stroke-linejoin=\"round\" "
+        "stroke-linecap=\"round\"",
+        style.colour, style.width);
+    if (style.dash) svg.add(" stroke-dasharray=\"%s\"", style.dash);
+    svg.raw(" d=\"");
+    for (const std::vector<PagePoint>& run : runs) {
+        char command = 'M';
+        int drawn = 0;
+        for (const PagePoint& p : run) {
+            if (!onPage(p.x) || !onPage(p.y)) {
+                if (drawn == 1) svg.raw("h0.01");
+                command = 'M';
+                drawn = 0;
+                continue;
+            }
+            svg.add("%c%.1f %.1f", command, p.x, p.y);
+            command = 'L';
+            ++drawn;
+        }
+        if (drawn == 1) svg.raw("h0.01");
+    }
+    svg.raw("\"/>\n");
 }
 
 double textWidth(const std::string& text, double size) { return 0.6 * size * static_cast<double>(characters(text)); }

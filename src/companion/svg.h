@@ -26,8 +26,28 @@ private:
 // bold and a line of facts under it.
 void pageHead(Svg& svg, const std::string& title, const std::string& facts);
 
-// A value as a person reads it: up to `digits` significant digits, the sign −.
+// A value as a person reads it: up to `digits` significant digits, the sign
+// U+2212 (numeric/people.h).
 std::string glance(double value, int digits);
+
+// Whether a coordinate can be written: a finite number on the page, or not
+// far off it. One that is not is left out with what it places.
+bool onPage(double c);
+
+// A point of a curve in the page's coordinates, and a curve's line style.
+struct PagePoint {
+    double x, y;
+};
+struct LineStyle {
+    const char* colour;
+    double width;
+    const char* dash;  // nullptr: solid
+};
+
+// A curve through runs of points, one path: each run drawn as one line, a
+// point off the page breaking its run, and a run of one point shown as a dot
+// as wide as the stroke.
+void curvePath(Svg& svg, const std::vector<std::vector<PagePoint>>& runs, const LineStyle& style);
 
 // The width of a text in DejaVu Sans, about 0.6 em a character.
 double textWidth(const std::string& text, double size);

@@ -32,7 +32,7 @@ const char* const kHelp =
 
 }  // namespace
 
-bool answerCommandLine(int argc, const char* const* argv, int& status)
+bool answerCommandLine(int argc, const char* const* argv, bool outputClosed, int& status)
 {
     for (int i = 1; i < argc; ++i) {
         const bool help = std::strcmp(argv[i], "--help") == 0;
@@ -42,7 +42,8 @@ bool answerCommandLine(int argc, const char* const* argv, int& status)
         } else {
             std::printf("pexmoor %s\n", kVersion);
         }
-        status = std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        // A closed standard output holds the null device: the text reached no one.
+        status = std::fflush(stdout) == 0 && !std::ferror(stdout) && !outputClosed ? 0 : 1;
         return true;
     }
     return false;

@@ -6,7 +6,7 @@ namespace pexmoor {
 
 // True when the command line asked for the help or the version, which is
 // then on standard output; `status` is the exit status (1 when standard
-// output could not take it).
-bool answerCommandLine(int argc, const char* const* argv, int& status);
+// output could not take it, or was closed when the program started).
+bool answerCommandLine(int argc, const char* const* argv, bool outputClosed, int& status);
 
 }  // namespace pexmoor

@@ -36,6 +36,9 @@ struct Question {
     std::vector<Limit> limits;                 // at most one per quantity
     Parameter worst = study::kParameterCount;  // the option worst over, or none
     Quantity best = kQuantityCount;            // the quantity to make smallest, or none
+    // The most steps a case computed between grid values may take; 0: four
+    // times the steps of the grid's longest case.
+    double stepBudget = 0.0;
     bool asked() const { return !limits.empty() || worst != study::kParameterCount || best != kQuantityCount; }
 };
 

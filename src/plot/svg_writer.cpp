@@ -76,33 +76,12 @@ struct Frame {
 
 void curvePath(Svg& svg, const Frame& f, const Record& record, Curve curve)
 {
-    const std::vector<std::vector<Point>> runs = record.columns.polyline(curve);
-    if (runs.empty()) return;
-    svg.add(
-        "<path fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" stroke-linejoin=\"round\" "
-        "stroke-linecap=\"round\"",
-        kCurveColour[curve], kStyle[curve].width);
-    if (kStyle[curve].dash) svg.add(" stroke-dasharray=\"%s\"", kStyle[curve].dash);
-    svg.raw(" d=\"");
-    for (const std::vector<Point>& run : runs) {
-        char command = 'M';
-        int drawn = 0;
-        for (const Point& p : run) {
-            const double x = f.x(p.time), y = f.y(p.value);
-            if (!onPage({x, y})) {
-                if (drawn == 1) svg.raw("h0.01");
-                command = 'M';
-                drawn = 0;
-                continue;
-            }
-            svg.add("%c%.1f %.1f", command, x, y);
-            command = 'L';
-            ++drawn;
-        }
-        // A run of one point still shows: a dot as wide as the stroke.
-        if (drawn == 1) svg.raw("h0.01");
+    std::vector<std::vector<companion::PagePoint>> page;
+    for (const std::vector<Point>& run : record.columns.polyline(curve)) {
+        page.emplace_back();
+        for (const Point& p : run) page.back().push_back({f.x(p.time), f.y(p.value)});
     }
-    svg.raw("\"/>\n");
+    companion::curvePath(svg, page, {kCurveColour[curve], kStyle[curve].width, kStyle[curve].dash});
 }
 
 void peakMark(Svg& svg, const Frame& f, const Record& record, const Labels& labels, Curve curve, const char* unit,

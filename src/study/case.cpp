@@ -67,15 +67,26 @@ System caseSystem(CaseInputs& in)
     return s;
 }
 
+CaseModel caseModel(const CaseInputs& inputs)
+{
+    CaseModel c;
+    c.inputs = inputs;
+    c.system = caseSystem(c.inputs);
+    c.modes = analyseModes(c.system.M, c.system.K);
+    c.grid = timeGrid(c.modes.frequencies, c.system.dur);
+    return c;
+}
+
 namespace {
 
-CaseResult caseResult(const CaseInputs& inputs, bool closedForm, PeakWork* work)
+CaseResult caseResult(const CaseInputs& inputs, bool closedForm, PeakWork* work, const StopFlag* stop)
 {
     CaseResult r;
-    r.inputs = inputs;
-    const System system = caseSystem(r.inputs);
-    const Modes modes = analyseModes(system.M, system.K);
-    const TimeGrid grid = timeGrid(modes.frequencies, system.dur);
+    const CaseModel model = caseModel(inputs);
+    const System& system = model.system;
+    const Modes& modes = model.modes;
+    const TimeGrid& grid = model.grid;
+    r.inputs = model.inputs;
     r.fn[0] = modes.frequencies.fn[0].value;
     r.fn[1] = modes.frequencies.fn[1].value;
     r.dt = grid.dt.value;
@@ -91,7 +102,13 @@ CaseResult caseResult(const CaseInputs& inputs, bool closedForm, PeakWork* work)
         r.status = Status::NoSteps;
         return r;
     }
-    const Peaks peaks = closedForm ? closedFormPeaks(system, modes, grid) : responsePeaks(system, modes, grid, work);
+    if (closedForm && work) *work = {false, grid.nt};
+    const Peaks peaks =
+        closedForm ? closedFormPeaks(system, modes, grid, stop) : responsePeaks(system, modes, grid, work, stop);
+    if (peaks.stopped) {
+        r.stopped = true;
+        return r;
+    }
     bool finite = std::isfinite(r.fn[0]) && std::isfinite(r.fn[1]) && std::isfinite(r.dt);
     for (const QuantityPeaks& q : peaks.quantity) finite = finite && q.anyFinite && q.nonFiniteFrom < 0;
     if (!finite) {
@@ -114,10 +131,18 @@ CaseResult caseResult(const CaseInputs& inputs, bool closedForm, PeakWork* work)
 
 }  // namespace
 
-CaseResult computeCase(const CaseInputs& inputs) { return caseResult(inputs, false, nullptr); }
+CaseResult computeCase(const CaseInputs& inputs) { return caseResult(inputs, false, nullptr, nullptr); }
 
-CaseResult computeCase(const CaseInputs& inputs, PeakWork* work) { return caseResult(inputs, false, work); }
+CaseResult computeCase(const CaseInputs& inputs, PeakWork* work, const StopFlag* stop)
+{
+    return caseResult(inputs, false, work, stop);
+}
 
-CaseResult computeCaseClosedForm(const CaseInputs& inputs) { return caseResult(inputs, true, nullptr); }
+CaseResult computeCaseClosedForm(const CaseInputs& inputs) { return caseResult(inputs, true, nullptr, nullptr); }
+
+CaseResult computeCaseClosedForm(const CaseInputs& inputs, PeakWork* work, const StopFlag* stop)
+{
+    return caseResult(inputs, true, work, stop);
+}
 
 }  // namespace pexmoor::study

@@ -4,7 +4,9 @@
 // same steps, in memory.
 #include <cstdint>
 
+#include "core/modes.h"
 #include "core/peaks.h"
+#include "core/time_grid.h"
 #include "study/grid.h"
 
 namespace pexmoor::study {
@@ -32,20 +34,38 @@ struct CaseResult {
     std::int32_t nt;
     Status status;
     QuantityExtremes quantity[kQuantityCount];
-    double gain[2];  // largest |acceleration| of each mass over |amp|
+    double gain[2];        // largest |acceleration| of each mass over |amp|
+    bool stopped = false;  // asked to stop before the peaks were found: not a result
 };
 
 // The system pexmoor keeps for these answers; for the chain form the
 // matrices as typed go into `inputs` too.
 System caseSystem(CaseInputs& inputs);
 
+// A case as the core takes it: its inputs (the chain form's matrices filled
+// in), the system pexmoor keeps for them, its modes and its time grid. The
+// one place every face builds a case from.
+struct CaseModel {
+    CaseInputs inputs;
+    System system;
+    Modes modes;
+    TimeGrid grid;
+};
+CaseModel caseModel(const CaseInputs& inputs);
+
 // The peaks by recurrence, made exact by the closed form at every step that
-// could hold an extreme (responsePeaks); `work` says how, when given.
+// could hold an extreme (responsePeaks); `work` says how, when given. A
+// `stop` set by another thread ends a long case soon, as stopped.
 CaseResult computeCase(const CaseInputs& inputs);
-CaseResult computeCase(const CaseInputs& inputs, PeakWork* work);
+CaseResult computeCase(const CaseInputs& inputs, PeakWork* work, const StopFlag* stop = nullptr);
 
 // The same with the closed form at every step (closedFormPeaks): the same
 // table, byte for byte, more slowly; kept to compare with.
 CaseResult computeCaseClosedForm(const CaseInputs& inputs);
+CaseResult computeCaseClosedForm(const CaseInputs& inputs, PeakWork* work, const StopFlag* stop);
+
+// How a case is computed: as the sweep computes it, or (to compare) by the
+// closed form at every step.
+using CaseComputer = CaseResult (*)(const CaseInputs&, PeakWork*, const StopFlag*);
 
 }  // namespace pexmoor::study

@@ -67,4 +67,43 @@ CaseInputs Grid::inputs(std::uint64_t number) const
     return c;
 }
 
+RowLayout::RowLayout(const Grid& grid, Parameter without) : grid_(&grid), without_(without)
+{
+    for (Parameter p : grid.varied()) {
+        if (p != without) varied_.push_back(p);
+    }
+    for (auto p = varied_.rbegin(); p != varied_.rend(); ++p) {
+        stride_[*p] = rows_;
+        rows_ *= grid.study().values[*p].size();
+    }
+}
+
+std::uint64_t RowLayout::rowOf(std::uint64_t caseNumber) const
+{
+    std::uint64_t row = 0;
+    for (Parameter p : varied_) row += grid_->indexOf(p, caseNumber) * stride_[p];
+    return row + 1;
+}
+
+std::uint64_t RowLayout::indexOf(Parameter p, std::uint64_t row) const
+{
+    const std::uint64_t size = grid_->study().values[p].size();
+    if (size <= 1) return 0;
+    return (row - 1) / stride_[p] % size;
+}
+
+double RowLayout::valueOf(Parameter p, std::uint64_t row) const { return grid_->study().values[p].at(indexOf(p, row)); }
+
+std::vector<std::uint64_t> RowLayout::casesOf(std::uint64_t row) const
+{
+    std::uint64_t first = 1;
+    for (Parameter p : varied_) first += indexOf(p, row) * grid_->stride(p);
+    const bool across = without_ != kParameterCount && grid_->study().values[without_].size() > 1;
+    const std::uint64_t count = across ? grid_->study().values[without_].size() : 1;
+    std::vector<std::uint64_t> cases;
+    cases.reserve(count);
+    for (std::uint64_t k = 0; k < count; ++k) cases.push_back(first + (across ? k * grid_->stride(without_) : 0));
+    return cases;
+}
+
 }  // namespace pexmoor::study

@@ -38,6 +38,11 @@ public:
     // The index of parameter p's value in case `number`.
     std::uint64_t indexOf(Parameter p, std::uint64_t number) const;
 
+    // The cases between two neighbouring values of a varied parameter p.
+    std::uint64_t stride(Parameter p) const { return stride_[p]; }
+
+    const Study& study() const { return *study_; }
+
     // The parameters of case `number`; the matrices of the chain form are
     // the core's business (caseSystem).
     CaseInputs inputs(std::uint64_t number) const;
@@ -47,6 +52,36 @@ private:
     std::vector<Parameter> varied_;
     std::uint64_t cases_ = 0;
     std::uint64_t stride_[kParameterCount] = {};  // cases between two values of a parameter
+};
+
+// The grid's cases as rows that leave one parameter out (the worst option
+// of a design question): each row holds the cases that differ in that
+// parameter alone; rows are numbered from 1 in case order. Leaving none out
+// (kParameterCount), a row is a case.
+class RowLayout {
+public:
+    RowLayout() = default;
+    RowLayout(const Grid& grid, Parameter without);
+
+    std::uint64_t rows() const { return rows_; }
+    // The parameters that vary from row to row, in command-line order.
+    const std::vector<Parameter>& varied() const { return varied_; }
+    // The row of a case.
+    std::uint64_t rowOf(std::uint64_t caseNumber) const;
+    // The index of varied parameter p's value in a row.
+    std::uint64_t indexOf(Parameter p, std::uint64_t row) const;
+    // The value of parameter p in a row.
+    double valueOf(Parameter p, std::uint64_t row) const;
+    // The cases of a row, in case order: one for each value of the parameter
+    // left out.
+    std::vector<std::uint64_t> casesOf(std::uint64_t row) const;
+
+private:
+    const Grid* grid_ = nullptr;
+    Parameter without_ = kParameterCount;
+    std::vector<Parameter> varied_;
+    std::uint64_t rows_ = 1;
+    std::uint64_t stride_[kParameterCount] = {};  // rows between two values of a parameter
 };
 
 // The cases of shard k of n: k, k + n, k + 2n, ... up to `cases`.

@@ -38,15 +38,20 @@ std::vector<std::string_view> splitAt(std::string_view text, char separator)
     }
 }
 
-// A count: decimal digits only, saturating far above any count the sweep
-// takes.
-bool parseCount(std::string_view text, std::uint64_t& count)
+// A count: decimal digits only; `tooLarge` when it is beyond kMostValues
+// (the digits are all read, however many).
+bool parseCount(std::string_view text, std::uint64_t& count, bool& tooLarge)
 {
     if (text.empty()) return false;
     count = 0;
+    tooLarge = false;
     for (char c : text) {
         if (!isDigit(c)) return false;
-        count = count > 1'000'000'000'000ull ? count : count * 10 + static_cast<std::uint64_t>(c - '0');
+        count = count * 10 + static_cast<std::uint64_t>(c - '0');
+        if (count > kMostValues) {
+            tooLarge = true;
+            count = kMostValues;
+        }
     }
     return true;
 }
@@ -160,8 +165,14 @@ bool Values::parse(std::string_view text, Suffix allowed, std::string& why)
             }
             e.kind = parts.size() == 4 ? Kind::Geometric : Kind::Linear;
             if (!number(parts[0], e.from) || !number(parts[1], e.to)) return false;
-            if (!parseCount(parts[2], e.count)) {
+            bool tooLarge = false;
+            if (!parseCount(parts[2], e.count, tooLarge)) {
                 why = "the count '" + std::string(parts[2]) + "' is not a whole number";
+                return false;
+            }
+            if (tooLarge) {
+                why = "the count " + std::string(parts[2]) + " is too large: a range has at most " +
+                      std::to_string(kMostValues) + " values";
                 return false;
             }
             if (e.count < 1) {

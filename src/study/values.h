@@ -70,6 +70,10 @@ private:
     bool anyInG_ = false, anyInMilliseconds_ = false;
 };
 
+// A range has at most this many values; a count beyond is refused as too
+// large rather than read as another number.
+inline constexpr std::uint64_t kMostValues = 1'000'000'000'000;
+
 // Lists of up to this many values are worked out once; longer ones value by
 // value, so that memory does not grow with the count.
 inline constexpr std::uint64_t kKeptRange = 65536;

@@ -1,16 +1,13 @@
 #include "sweep/options.h"
 
-#include <algorithm>
-#include <charconv>
 #include <string_view>
 
-#include "platform/processors.h"
+#include "design/reading.h"
+#include "study/runner.h"
 
 namespace pexmoor::sweep {
 
 namespace {
-
-constexpr unsigned kMostThreads = 1024;
 
 bool parseWhole(std::string_view text, std::uint64_t& value)
 {
@@ -21,78 +18,6 @@ bool parseWhole(std::string_view text, std::uint64_t& value)
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
     return true;
-}
-
-// The numbers of a value's text as written: the items of a list and the two
-// ends of each range.
-std::vector<std::string_view> writtenNumbers(std::string_view text)
-{
-    std::vector<std::string_view> numbers;
-    for (;;) {
-        const std::size_t comma = text.find(',');
-        std::string_view item = text.substr(0, comma);
-        for (int end = 0; end < 2 && !item.empty(); ++end) {
-            const std::size_t colon = item.find(':');
-            numbers.push_back(item.substr(0, colon));
-            if (colon == std::string_view::npos) break;
-            item.remove_prefix(colon + 1);
-        }
-        if (comma == std::string_view::npos) return numbers;
-        text.remove_prefix(comma + 1);
-    }
-}
-
-double writtenValue(std::string_view number)
-{
-    Written w;
-    std::string why;
-    return parseNumber(number, Suffix::None, w, why) ? w.value : 0.0;
-}
-
-std::string brief(double v)
-{
-    char text[32];
-    const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 3);
-    return std::string(text, r.ptr);
-}
-
-// Notes on values that are likely slips: each says what the value means and
-// how the other reading is written, once per option.
-void noteSlips(SweepOptions& o)
-{
-    if (o.given[kDur]) {
-        for (std::string_view n : writtenNumbers(o.values[kDur].text())) {
-            if (n.size() > 2 && n.substr(n.size() - 2) == "ms") continue;
-            if (writtenValue(n) > 1.0) {
-                const std::string t(n);
-                o.notes.push_back("--dur " + t + " is " + t + " s; " + t + "ms is " + t + " milliseconds");
-                break;
-            }
-        }
-    }
-    for (Parameter p : {kZeta, kZeta1, kZeta2}) {
-        if (!o.given[p]) continue;
-        const std::string& text = o.values[p].text();
-        for (std::string_view n : writtenNumbers(text)) {
-            if (!(writtenValue(n) >= 1.0)) continue;
-            std::string note = "--" + std::string(parameterName(p)) + " " + text + ": a damping ratio of " +
-                               std::string(n) +
-                               " is 1 or more, and pexmoor's formulas need a ratio below 1: those cases are not finite";
-            if (text.find(',') != std::string::npos)
-                note += "; a comma separates the values of a list (0.05, not 0,05)";
-            o.notes.push_back(note);
-            break;
-        }
-    }
-    if (o.given[kAmp] && o.units != kEnglish) {
-        for (std::string_view n : writtenNumbers(o.values[kAmp].text())) {
-            if (!n.empty() && (n.back() == 'g' || n.back() == 'G')) continue;
-            const std::string t(n);
-            o.notes.push_back("--amp " + t + " is " + t + " m/sec^2 = " + brief(writtenValue(n) / kStandardGravity) +
-                              " G; " + t + "g is " + t + " G");
-            break;
-        }
-    }
 }
 
 // --merge puts the tables of every shard together, computing nothing.
@@ -180,12 +105,16 @@ const char* usageText()
            "  --best Q         the case (or envelope row) that meets every limit with the\n"
            "                   smallest magnitude of Q\n"
            "  --json           the answer as one JSON object, in the table's units\n"
+           "  --refine-steps N the most steps a case computed between grid values may\n"
+           "                   take (default: four times the grid's longest case)\n"
            "When one option still varies and its values are strictly monotone, each\n"
-           "limit's crossing is found between the grid values that straddle it, and the\n"
-           "best is refined between its grid neighbours, to 1e-4 of the value. The peaks\n"
-           "jump slightly where the number of steps inside the pulse changes (the time\n"
-           "step follows the second mode's period), so a crossing is located to within\n"
-           "such a jump.\n"
+           "limit's crossing is found between the grid values that straddle it (both\n"
+           "ok), each largest value between grid values is looked for where a limit\n"
+           "holds about it, and the best is refined between its grid neighbours, to\n"
+           "1e-4 of the value; the answer says where refining stopped short, and why.\n"
+           "The peaks jump slightly where the number of steps inside the pulse changes\n"
+           "(the time step follows the second mode's period), so a crossing is located\n"
+           "to within such a jump.\n"
            "\n"
            "The table is CSV with LF line ends: a header, then one row per case in case\n"
            "order: case, m1,k1,m2,k2 (chain form), units, m11,m12,m22,k11,k12,k22,\n"
@@ -214,8 +143,8 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
 {
     bool english = false, metric = false, titleGiven = false, untilGiven = false, namesGiven = false;
     bool threadsGiven = false, shardGiven = false, csvGiven = false, pictureGiven = false, reportGiven = false;
-    bool worstGiven = false, bestGiven = false, jsonGiven = false, envelopeGiven = false;
-    std::vector<std::string> limits;
+    bool worstGiven = false, bestGiven = false, jsonGiven = false, envelopeGiven = false, budgetGiven = false;
+    design::Reading reading;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         // "--name VALUE" or "--name=VALUE"
@@ -248,16 +177,8 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             return !hasValue;
         };
 
-        const Parameter parameter =
-            name.substr(0, 2) == "--" ? parameterNamed(std::string(name.substr(2))) : kParameterCount;
-        if (parameter != kParameterCount) {
-            if (!takeValue() || !once(o.given[parameter])) return false;
-            std::string why;
-            if (!o.values[parameter].parse(value, suffixOf(parameter), why)) {
-                message = std::string(name) + " " + std::string(value) + ": " + why;
-                return false;
-            }
-            o.order.push_back(parameter);
+        if (name.substr(0, 2) == "--" && design::isStudyOption(name.substr(2))) {
+            if (!takeValue() || !design::readStudyOption(reading, name.substr(2), value, message)) return false;
         } else if (name == "-h" || name == "--help") {
             if (!flag()) return false;
             o.help = true;
@@ -271,21 +192,13 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             (name == "--english" ? english : metric) = true;
         } else if (name == "--limit") {
             if (!takeValue()) return false;
-            limits.emplace_back(value);
+            design::readLimit(reading, value);
         } else if (name == "--worst") {
-            if (!takeValue() || !once(worstGiven)) return false;
-            o.question.worst = parameterNamed(std::string(value));
-            if (o.question.worst == kParameterCount) {
-                message = "--worst " + std::string(value) + ": not an option of the model, the damping or the pulse";
-                return false;
-            }
+            if (!takeValue() || !once(worstGiven) || !design::readWorst(reading, value, message)) return false;
         } else if (name == "--best") {
-            if (!takeValue() || !once(bestGiven)) return false;
-            o.question.best = design::quantityNamed(value);
-            if (o.question.best == kQuantityCount) {
-                message = "--best " + std::string(value) + ": give one of disp1, disp2, defl, acc1, acc2";
-                return false;
-            }
+            if (!takeValue() || !once(bestGiven) || !design::readBest(reading, value, message)) return false;
+        } else if (name == "--refine-steps") {
+            if (!takeValue() || !once(budgetGiven) || !design::readStepBudget(reading, value, message)) return false;
         } else if (name == "--json") {
             if (!flag() || !once(jsonGiven)) return false;
             o.json = true;
@@ -333,14 +246,7 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             o.names[0] = std::string(value.substr(0, comma));
             o.names[1] = std::string(value.substr(comma + 1));
         } else if (name == "--threads") {
-            if (!takeValue() || !once(threadsGiven)) return false;
-            std::uint64_t n = 0;
-            if (!parseWhole(value, n) || n < 1 || n > kMostThreads) {
-                message =
-                    "--threads " + std::string(value) + ": a whole number from 1 to " + std::to_string(kMostThreads);
-                return false;
-            }
-            o.threads = static_cast<unsigned>(n);
+            if (!takeValue() || !once(threadsGiven) || !design::readThreads(value, o.threads, message)) return false;
         } else if (name == "--shard") {
             if (!takeValue() || !once(shardGiven)) return false;
             const std::size_t slash = value.find('/');
@@ -368,17 +274,10 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
         message = "both --english and --metric given";
         return false;
     }
-    o.units = english ? kEnglish : kMetric;
-    if (!completeStudy(o, message)) return false;
-    for (const std::string& text : limits) {
-        design::Limit limit;
-        std::string why;
-        if (!design::parseLimit(text, o.units, limit, why)) {
-            message = "--limit " + text + ": " + why;
-            return false;
-        }
-        o.question.limits.push_back(limit);
-    }
+    if (!design::finishReading(reading, english ? kEnglish : kMetric, message)) return false;
+    static_cast<Study&>(o) = reading.study;
+    o.question = reading.question;
+    o.notes = reading.notes;
     if (!o.question.asked() && (o.json || !o.envelope.empty())) {
         message =
             std::string(o.json ? "--json" : "--envelope") + " needs a design question: --limit, --worst or --best";
@@ -398,7 +297,6 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
                   "table with --limit has its meets column";
         return false;
     }
-    noteSlips(o);
     // The picture's own options need a picture or a report.
     if (o.picture.empty() && o.report.empty() && (titleGiven || untilGiven || namesGiven)) {
         message = std::string(titleGiven   ? "--title"
@@ -408,7 +306,7 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
         return false;
     }
     if (o.merge && !mergeable(o, shardGiven, message)) return false;
-    if (!threadsGiven) o.threads = std::max(1u, pexmoor::usableProcessors());
+    if (!threadsGiven) o.threads = study::defaultThreads();
     return true;
 }
 

@@ -1,67 +1,32 @@
 #pragma once
-// The sweep's picture, in pexmoor-plot's look. What it draws depends on how
-// many options vary:
-//   none  the time histories of the one case in two panels, the base pulse
-//         with the accelerations;
-//   one   design curves against that option: the largest magnitude of each
-//         mass's relative displacement and of the deflection above, of each
-//         mass's acceleration below; cases without an ok result are gaps,
-//         listed under the picture;
-//   two   the same against the first, one curve for each value of the second.
-#include <cstdint>
+// The sweep's picture, chosen by how many options vary: none, the time
+// histories of the one case (case_picture.h); one or two, the design curves
+// (design_picture.h).
 #include <string>
-#include <vector>
 
-#include "design/answer.h"
-#include "study/case.h"
-#include "study/grid.h"
-#include "sweep/options.h"
+#include "sweep/case_picture.h"
+#include "sweep/design_picture.h"
 
 namespace pexmoor::sweep {
 
-// Design curves draw at most this many values of their x option, and at
-// most this many curves of the second option.
-inline constexpr std::uint64_t kMostPictureValues = 10000;
-inline constexpr std::uint64_t kMostCurves = 8;
-
-// The pixel columns of the one-case picture's time axis.
-inline constexpr int kTimeColumns = 1040;
-
-class DesignPicture {
+class Picture {
 public:
-    // Before any work: false with a message when the grid cannot be drawn
-    // (more than two varied options, too many values, a shard). With a
-    // design question the picture draws its rows (the envelope, with
-    // --worst), its limits, the stretch where every limit holds and the best.
-    bool start(const Grid& grid, const SweepOptions& options, const design::Design* design, std::string& message);
+    // Before any work: false with a message when the grid cannot be drawn.
+    bool start(const Grid& grid, const SweepOptions& options, const design::Design* design, std::string& message)
+    {
+        if (!curves_.start(grid, options, design, message)) return false;
+        oneCase_ = grid.varied().empty() && (design == nullptr || !design->enveloped());
+        return !oneCase_ || case_.start(grid, options, message);
+    }
 
-    // Each case, in case order.
-    void add(const CaseResult& r);
+    void add(const CaseResult& r) { oneCase_ ? case_.add(r) : curves_.add(r); }
 
-    // The picture, once every case has been added.
-    std::string draw() const;
-
-    // What a design curve keeps of a case.
-    struct CasePeaks {
-        std::uint64_t number;
-        Status status;
-        double magnitude[kQuantityCount];  // the largest |value| of each quantity
-    };
+    std::string draw() const { return oneCase_ ? case_.draw() : curves_.draw(); }
 
 private:
-    std::string oneCase() const;
-    std::string designCurves() const;
-
-    // The value of varied option p in the picture's point `number`: a case,
-    // or an envelope row.
-    double valueOf(Parameter p, std::uint64_t number) const;
-
-    const Grid* grid_ = nullptr;
-    const SweepOptions* options_ = nullptr;
-    const design::Design* design_ = nullptr;
-    std::vector<Parameter> varied_;  // the options along the axis and the curves
-    CaseResult first_{};
-    std::vector<CasePeaks> points_;
+    bool oneCase_ = false;
+    CasePicture case_;
+    DesignPicture curves_;
 };
 
 }  // namespace pexmoor::sweep

@@ -33,9 +33,9 @@ void SweepProgress::write(const char* text)
     width_ = length;
 }
 
-void SweepProgress::show(std::uint64_t done, ProgressClock::time_point now)
+void SweepProgress::show(std::uint64_t done, std::uint64_t total, ProgressClock::time_point now)
 {
-    if (terminal_ == nullptr || total_ == 0 || done >= total_) return;
+    if (terminal_ == nullptr || total_ == 0 || (done >= total_ && total <= total_)) return;
     const auto elapsed = now - start_;
     if (!shown_) {
         if (elapsed < kJudgeAfter) return;
@@ -49,8 +49,13 @@ void SweepProgress::show(std::uint64_t done, ProgressClock::time_point now)
     }
     shownAt_ = now;
     char text[96];
-    std::snprintf(text, sizeof text, "Sweep: %d%%, %llu of %llu cases", static_cast<int>(done * 100 / total_),
-                  static_cast<unsigned long long>(done), static_cast<unsigned long long>(total_));
+    if (total > total_) {
+        std::snprintf(text, sizeof text, "Sweep: refining, %llu more cases computed",
+                      static_cast<unsigned long long>(done - total_));
+    } else {
+        std::snprintf(text, sizeof text, "Sweep: %d%%, %llu of %llu cases", static_cast<int>(done * 100 / total_),
+                      static_cast<unsigned long long>(done), static_cast<unsigned long long>(total_));
+    }
     write(text);
 }
 

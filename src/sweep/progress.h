@@ -16,8 +16,10 @@ public:
     // `terminal`: standard error when it is a terminal, else null.
     SweepProgress(std::FILE* terminal, std::uint64_t total, ProgressClock::time_point now);
 
-    // After `done` of the cases.
-    void show(std::uint64_t done, ProgressClock::time_point now);
+    // After `done` of the `total` cases known so far: past the grid's, the
+    // cases computed to refine the answer.
+    void show(std::uint64_t done, std::uint64_t total, ProgressClock::time_point now);
+    void show(std::uint64_t done, ProgressClock::time_point now) { show(done, total_, now); }
 
     // Clears the line, if one was shown.
     void end();

@@ -12,16 +12,13 @@
 namespace pexmoor::sweep {
 
 using companion::chooseTicks;
+using companion::onPage;
 using companion::scaleText;
 using companion::xmlText;
 
 namespace {
 
 constexpr const char* kInk = "#1a1a1a";
-
-// Every coordinate is checked before it is written: one that is not a finite
-// number on the page (or far off it) is left out with what it places.
-bool onPage(double c) { return std::isfinite(c) && std::fabs(c) < 1e6; }
 
 // Where v lies from a to b, as a fraction: in halves where b - a overflows,
 // as it does between the largest doubles (halves of subnormals lose digits,
@@ -139,32 +136,12 @@ void endCurves(Svg& svg) { svg.raw("</g>\n"); }
 
 void polyline(Svg& svg, const Frame& f, const std::vector<std::vector<Point>>& runs, const Stroke& stroke)
 {
-    if (runs.empty()) return;
-    svg.add(
-        "<path fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" stroke-linejoin=\"round\" "
-        "stroke-linecap=\"round\"",
-        stroke.colour, stroke.width);
-    if (stroke.dash) svg.add(" stroke-dasharray=\"%s\"", stroke.dash);
-    svg.raw(" d=\"");
+    std::vector<std::vector<companion::PagePoint>> page;
     for (const std::vector<Point>& run : runs) {
-        char command = 'M';
-        int drawn = 0;
-        for (const Point& p : run) {
-            const double x = f.px(p.x), y = f.py(p.y);
-            if (!onPage(x) || !onPage(y)) {
-                if (drawn == 1) svg.raw("h0.01");
-                command = 'M';
-                drawn = 0;
-                continue;
-            }
-            svg.add("%c%.1f %.1f", command, x, y);
-            command = 'L';
-            ++drawn;
-        }
-        // A run of one point still shows: a dot as wide as the stroke.
-        if (drawn == 1) svg.raw("h0.01");
+        page.emplace_back();
+        for (const Point& p : run) page.back().push_back({f.px(p.x), f.py(p.y)});
     }
-    svg.raw("\"/>\n");
+    companion::curvePath(svg, page, {stroke.colour, stroke.width, stroke.dash});
 }
 
 void marker(Svg& svg, double x, double y, int shape, const char* colour)

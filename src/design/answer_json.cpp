@@ -1,0 +1,191 @@
+// The answer as one JSON object, in the table's units: numbers as the table
+// writes them (null where JSON has no number).
+#include <cmath>
+
+#include "design/answer.h"
+#include "design/units.h"
+#include "study/table.h"
+
+namespace pexmoor::design {
+
+namespace {
+
+// A number as the table writes it, or null where JSON has no number.
+void jsonNumber(std::string& out, double v)
+{
+    if (std::isfinite(v))
+        study::appendNumber(out, v);
+    else
+        out += "null";
+}
+
+// A string with its quotes, backslashes and control characters escaped.
+void jsonString(std::string& out, const std::string& text)
+{
+    out += '"';
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+}  // namespace
+
+std::string answerJson(const Design& design)
+{
+    const Study& study = design.study();
+    const Question& question = design.question();
+    std::string j = "{\"varied\":[";
+    for (std::size_t k = 0; k < design.stillVaried().size(); ++k) {
+        if (k > 0) j += ',';
+        jsonString(j, study::parameterName(design.stillVaried()[k]));
+    }
+    j += "],\"worst\":[";
+    if (design.enveloped()) jsonString(j, study::parameterName(question.worst));
+    j += "],\"limits\":{";
+    for (std::size_t k = 0; k < question.limits.size(); ++k) {
+        if (k > 0) j += ',';
+        jsonString(j, quantityName(question.limits[k].quantity));
+        j += ':';
+        jsonNumber(j, question.limits[k].value);
+    }
+    j += "},\"holds\":";
+    const Holds& holds = design.holds();
+    if (!holds.defined || question.limits.empty()) {
+        j += "null";
+    } else {
+        auto stretches = [&](const std::vector<Stretch>& list) {
+            j += '[';
+            for (std::size_t k = 0; k < list.size(); ++k) {
+                if (k > 0) j += ',';
+                j += '[';
+                jsonNumber(j, list[k].from);
+                j += ',';
+                jsonNumber(j, list[k].to);
+                j += ']';
+            }
+            j += ']';
+        };
+        j += '{';
+        for (const Limit& l : question.limits) {
+            jsonString(j, quantityName(l.quantity));
+            j += ':';
+            stretches(holds.limit[l.quantity]);
+            j += ',';
+        }
+        j += "\"all\":";
+        stretches(holds.all);
+        j += '}';
+    }
+    // A row's option values and peaks.
+    auto rowObject = [&](const Judged& row, bool refinedPoint) {
+        j += '{';
+        bool first = true;
+        for (Parameter p : design.stillVaried()) {
+            if (!first) j += ',';
+            first = false;
+            jsonString(j, study::parameterName(p));
+            j += ':';
+            jsonNumber(j, refinedPoint ? row.x : design.rowValue(p, row.number));
+        }
+        if (!first) j += ',';
+        j += "\"status\":";
+        jsonString(j, study::statusText(row.status));
+        for (int q = 0; q < kQuantityCount; ++q) {
+            j += ',';
+            jsonString(j, quantityName(static_cast<Quantity>(q)));
+            j += ':';
+            jsonNumber(j, row.magnitude[q]);
+            if (design.enveloped()) {
+                j += ',';
+                jsonString(j, std::string(quantityName(static_cast<Quantity>(q))) + "_at");
+                j += ':';
+                jsonNumber(j, row.at[q]);
+            }
+        }
+        j += ",\"meets\":";
+        j += row.meets ? "true" : "false";
+    };
+    j += ",\"best\":";
+    const Best& best = design.best();
+    if (!best.found) {
+        j += "null";
+    } else {
+        rowObject(best.row, best.refined);
+        j += ",\"refined\":";
+        j += best.refined ? "true" : "false";
+        if (!best.refined)
+            j += ",\"" + std::string(design.enveloped() ? "row" : "case") + "\":" + std::to_string(best.row.number);
+        j += '}';
+    }
+    j += ",\"cases\":" + std::to_string(design.grid().cases());
+    j += ",\"refined_cases\":" + std::to_string(design.refinedCases());
+    j += ",\"refined\":[";
+    for (std::size_t k = 0; k < design.refined().size(); ++k) {
+        if (k > 0) j += ',';
+        rowObject(design.refined()[k], true);
+        j += '}';
+    }
+    j += "],\"refine_stops\":[";
+    for (std::size_t k = 0; k < design.stops().size(); ++k) {
+        const RefineStop& s = design.stops()[k];
+        if (k > 0) j += ',';
+        j += "{\"what\":";
+        jsonString(j, s.what == RefineStop::Crossing ? "crossing" : s.what == RefineStop::Maximum ? "maximum" : "best");
+        j += ",\"quantity\":";
+        if (s.quantity == kQuantityCount)
+            j += "null";
+        else
+            jsonString(j, quantityName(s.quantity));
+        j += ",\"from\":";
+        jsonNumber(j, s.from);
+        j += ",\"at\":";
+        jsonNumber(j, s.halted.at);
+        j += ",\"why\":";
+        jsonString(j, s.halted.halt == Halt::NotOk ? "not ok" : s.halted.halt == Halt::Budget ? "budget" : "cancelled");
+        if (s.halted.halt == Halt::NotOk && s.status != Status::Ok) {
+            j += ",\"status\":";
+            jsonString(j, study::statusText(s.status));
+        }
+        if (s.halted.halt == Halt::Budget) {
+            j += ",\"steps\":";
+            jsonNumber(j, s.halted.steps);
+        }
+        j += '}';
+    }
+    j += "],\"step_budget\":";
+    jsonNumber(j, design.stepBudget());
+    j += ",\"units\":{";
+    const UnitSystem units = study.units;
+    j += "\"system\":";
+    jsonString(j, units == kEnglish ? "english" : "metric");
+    for (int q = 0; q < kQuantityCount; ++q) {
+        j += ',';
+        jsonString(j, quantityName(static_cast<Quantity>(q)));
+        j += ':';
+        jsonString(j, tableUnit(static_cast<Quantity>(q), units));
+    }
+    std::vector<Parameter> options = design.stillVaried();
+    if (design.enveloped()) options.push_back(question.worst);
+    for (Parameter p : options) {
+        j += ',';
+        jsonString(j, study::parameterName(p));
+        j += ':';
+        jsonString(j, tableUnitOf(p, study));
+    }
+    j += "}}\n";
+    return j;
+}
+
+}  // namespace pexmoor::design

@@ -1,0 +1,127 @@
+#pragma once
+// The design answer of a study: every case computed and judged against the
+// limits, the envelope over the worst option (each quantity's largest
+// magnitude over that option's values), where each limit holds along the one
+// option that still varies (its crossings found between the grid values,
+// each local maximum between them looked into), and the best design, refined
+// between its grid neighbours. Values in, values out.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "design/judge.h"
+#include "design/refine.h"
+#include "study/grid.h"
+#include "study/runner.h"
+
+namespace pexmoor::design {
+
+using study::Grid;
+
+struct Stretch {
+    double from, to;  // values of the varied option (table unit), from <= to
+};
+
+// Where each limit holds along the one option that still varies, and where
+// every limit holds; not defined unless exactly one option still varies and
+// its values are strictly monotone.
+struct Holds {
+    bool defined = false;
+    std::vector<Stretch> limit[kQuantityCount];
+    std::vector<Stretch> all;
+};
+
+struct Best {
+    bool found = false;
+    bool refined = false;  // a computed point between grid values
+    Judged row;
+    std::uint64_t gridIndex = 0;  // the row's place among the rows, for a grid row
+};
+
+// Where refining stopped short, and why: a stretch that ends next to a row
+// not ok (no search toward it), or a search that met a point it could not
+// have (not ok, over the budget of steps, cancelled).
+struct RefineStop {
+    enum What { Crossing, Maximum, Best } what;
+    Quantity quantity = kQuantityCount;  // the limit's quantity, for a crossing or a maximum
+    double from = 0.0;                   // where the search started (a grid value)
+    Halted halted;                       // for Halt::NotOk with at == the neighbour: next to a row not ok
+    Status status = Status::Ok;          // the status of the row not ok
+};
+
+// How the refining is done.
+struct RefineControl {
+    unsigned threads = 1;
+    // Cases computed so far (the grid's and the refined ones) and known so
+    // far; false cancels.
+    study::ProgressObserver progress;
+    const StopFlag* stop = nullptr;
+};
+
+class Design {
+public:
+    // The refined points are computed with `compute` (the sweep's way by default).
+    void computeWith(study::CaseComputer compute) { compute_ = compute; }
+
+    // Before any work: false with a message when the question does not fit
+    // the study (a worst option that was not given, a limit given twice).
+    bool start(const Study& study, const Grid& grid, const Question& question, std::string& message);
+
+    // The table's last column with limits: yes, no, or - for a case not ok.
+    const char* meetsText(const CaseResult& r) const { return design::meetsText(question_, r); }
+
+    // Each grid case, in case order.
+    void add(const CaseResult& r);
+
+    // The envelope complete: the stretches, crossings and best. False when
+    // cancelled (the answer is then incomplete).
+    bool finish(const RefineControl& control);
+    bool finish(unsigned threads);
+
+    const Study& study() const { return *study_; }
+    const Grid& grid() const { return *grid_; }
+    const Question& question() const { return question_; }
+    bool enveloped() const { return question_.worst != study::kParameterCount; }
+    // The options that vary, the worst option left out, in command-line order.
+    const std::vector<Parameter>& stillVaried() const { return layout_.varied(); }
+    // The grid's rows as judged, in order: envelope rows, or cases.
+    const std::vector<Judged>& rows() const { return rows_; }
+    const Holds& holds() const { return holds_; }
+    const Best& best() const { return best_; }
+    const std::vector<Judged>& refined() const { return refined_; }
+    std::uint64_t refinedCases() const { return refinedCases_; }
+    const std::vector<RefineStop>& stops() const { return stops_; }
+    double stepBudget() const { return budget_; }
+    // The value of still-varied option p in envelope row or case `number`.
+    double rowValue(Parameter p, std::uint64_t number) const { return layout_.valueOf(p, number); }
+    std::uint64_t rowCount() const { return layout_.rows(); }
+
+private:
+    Probed evaluate(double x, std::uint64_t nearRow);
+    void findStretches();
+    void refineBest();
+    bool cancelled() const;
+
+    study::CaseComputer compute_ = &study::computeCase;
+    const Study* study_ = nullptr;
+    const Grid* grid_ = nullptr;
+    Question question_;
+    study::RowLayout layout_;
+    std::vector<Judged> rows_;
+    bool logAxis_ = false;
+    double largestSteps_ = 0.0;  // of the grid's cases
+    double budget_ = 0.0;
+    RefineControl control_;
+    bool cancelled_ = false;
+    Holds holds_;
+    Best best_;
+    std::vector<Judged> refined_;
+    std::uint64_t refinedCases_ = 0;
+    std::vector<RefineStop> stops_;
+};
+
+// The answer judges at most this many rows (envelope rows or cases), one
+// small record each.
+inline constexpr std::uint64_t kMostRows = 10'000'000;
+
+}  // namespace pexmoor::design

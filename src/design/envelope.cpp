@@ -1,0 +1,40 @@
+#include <limits>
+
+#include "design/answer.h"
+#include "study/table.h"
+
+namespace pexmoor::design {
+
+std::string envelopeHeader(const Design& design)
+{
+    std::string h = "row";
+    for (Parameter p : design.stillVaried()) h += std::string(",") + study::parameterName(p);
+    for (int q = 0; q < kQuantityCount; ++q) {
+        const std::string name = quantityName(static_cast<Quantity>(q));
+        h += "," + name + "_worst," + name + "_worst_at";
+    }
+    h += ",status";
+    if (!design.question().limits.empty()) h += ",meets";
+    return h + "\n";
+}
+
+void appendEnvelopeRow(std::string& out, const Design& design, const Judged& row)
+{
+    out += std::to_string(row.number);
+    for (Parameter p : design.stillVaried()) {
+        out += ',';
+        study::appendNumber(out, design.rowValue(p, row.number));
+    }
+    for (int q = 0; q < kQuantityCount; ++q) {
+        out += ',';
+        study::appendNumber(out, row.magnitude[q]);
+        out += ',';
+        study::appendNumber(out, row.status == Status::Ok ? row.at[q] : std::numeric_limits<double>::quiet_NaN());
+    }
+    out += ',';
+    out += study::statusText(row.status);
+    if (!design.question().limits.empty()) out += row.status != Status::Ok ? ",-" : row.meets ? ",yes" : ",no";
+    out += '\n';
+}
+
+}  // namespace pexmoor::design

@@ -1,0 +1,181 @@
+#include "design/reading.h"
+
+#include "numeric/people.h"
+#include "study/runner.h"
+
+namespace pexmoor::design {
+
+using study::kParameterCount;
+
+namespace {
+
+std::string dashed(std::string_view name) { return "--" + std::string(name); }
+
+bool parseWhole(std::string_view text, std::uint64_t& value)
+{
+    if (text.empty() || text.size() > 15) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return true;
+}
+
+// The numbers of a value's text as written: the items of a list and the two
+// ends of each range.
+std::vector<std::string_view> writtenNumbers(std::string_view text)
+{
+    std::vector<std::string_view> numbers;
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        std::string_view item = text.substr(0, comma);
+        for (int end = 0; end < 2 && !item.empty(); ++end) {
+            const std::size_t colon = item.find(':');
+            numbers.push_back(item.substr(0, colon));
+            if (colon == std::string_view::npos) break;
+            item.remove_prefix(colon + 1);
+        }
+        if (comma == std::string_view::npos) return numbers;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+double writtenValue(std::string_view number)
+{
+    study::Written w;
+    std::string why;
+    return study::parseNumber(number, study::Suffix::None, w, why) ? w.value : 0.0;
+}
+
+// Notes on values that are likely slips: each says what the value means and
+// how the other reading is written, once per option.
+void noteSlips(Reading& r)
+{
+    const Study& s = r.study;
+    if (s.given[study::kDur]) {
+        for (std::string_view n : writtenNumbers(s.values[study::kDur].text())) {
+            if (n.size() > 2 && n.substr(n.size() - 2) == "ms") continue;
+            if (writtenValue(n) > 1.0) {
+                const std::string t(n);
+                r.notes.push_back("--dur " + t + " is " + t + " s; " + t + "ms is " + t + " milliseconds");
+                break;
+            }
+        }
+    }
+    for (Parameter p : {study::kZeta, study::kZeta1, study::kZeta2}) {
+        if (!s.given[p]) continue;
+        const std::string& text = s.values[p].text();
+        for (std::string_view n : writtenNumbers(text)) {
+            if (!(writtenValue(n) >= 1.0)) continue;
+            std::string note = dashed(study::parameterName(p)) + " " + text + ": a damping ratio of " + std::string(n) +
+                               " is 1 or more, and pexmoor's formulas need a ratio below 1: those cases are not finite";
+            if (text.find(',') != std::string::npos)
+                note += "; a comma separates the values of a list (0.05, not 0,05)";
+            r.notes.push_back(note);
+            break;
+        }
+    }
+    if (s.given[study::kAmp] && s.units != kEnglish) {
+        for (std::string_view n : writtenNumbers(s.values[study::kAmp].text())) {
+            if (!n.empty() && (n.back() == 'g' || n.back() == 'G')) continue;
+            // Zero is zero in any unit: nothing to tell apart.
+            if (writtenValue(n) == 0.0) continue;
+            const std::string t(n);
+            r.notes.push_back("--amp " + t + " is " + t + " m/sec^2 = " +
+                              plainNumber(writtenValue(n) / kStandardGravity, 3) + " G; " + t + "g is " + t + " G");
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+bool isStudyOption(std::string_view name) { return study::parameterNamed(std::string(name)) != kParameterCount; }
+
+bool readStudyOption(Reading& reading, std::string_view name, std::string_view text, std::string& message)
+{
+    const Parameter p = study::parameterNamed(std::string(name));
+    if (p == kParameterCount) {
+        message = "unknown option " + dashed(name);
+        return false;
+    }
+    Study& s = reading.study;
+    if (s.given[p]) {
+        message = dashed(name) + " given twice";
+        return false;
+    }
+    s.given[p] = true;
+    std::string why;
+    if (!s.values[p].parse(text, study::suffixOf(p), why)) {
+        message = dashed(name) + " " + std::string(text) + ": " + why;
+        return false;
+    }
+    s.order.push_back(p);
+    return true;
+}
+
+void readLimit(Reading& reading, std::string_view text) { reading.limitTexts.emplace_back(text); }
+
+bool readWorst(Reading& reading, std::string_view text, std::string& message)
+{
+    reading.question.worst = study::parameterNamed(std::string(text));
+    if (reading.question.worst == kParameterCount) {
+        message = "--worst " + std::string(text) + ": not an option of the model, the damping or the pulse";
+        return false;
+    }
+    return true;
+}
+
+bool readBest(Reading& reading, std::string_view text, std::string& message)
+{
+    reading.question.best = quantityNamed(text);
+    if (reading.question.best == kQuantityCount) {
+        message = "--best " + std::string(text) + ": give one of disp1, disp2, defl, acc1, acc2";
+        return false;
+    }
+    return true;
+}
+
+bool readStepBudget(Reading& reading, std::string_view text, std::string& message)
+{
+    std::uint64_t n = 0;
+    if (!parseWhole(text, n) || n < 1) {
+        message = "--refine-steps " + std::string(text) + ": a whole number of steps, 1 or more";
+        return false;
+    }
+    reading.question.stepBudget = static_cast<double>(n);
+    return true;
+}
+
+bool readThreads(std::string_view text, unsigned& threads, std::string& message)
+{
+    std::uint64_t n = 0;
+    if (!parseWhole(text, n) || n < 1 || n > study::kMostThreads) {
+        message =
+            "--threads " + std::string(text) + ": a whole number from 1 to " + std::to_string(study::kMostThreads);
+        return false;
+    }
+    threads = static_cast<unsigned>(n);
+    return true;
+}
+
+bool finishReading(Reading& reading, UnitSystem units, std::string& message)
+{
+    reading.study.units = units;
+    if (!study::completeStudy(reading.study, message)) return false;
+    for (const std::string& text : reading.limitTexts) {
+        Limit limit;
+        std::string why;
+        if (!parseLimit(text, units, limit, why)) {
+            message = "--limit " + text + ": " + why;
+            return false;
+        }
+        reading.question.limits.push_back(limit);
+    }
+    reading.notes.clear();
+    noteSlips(reading);
+    return true;
+}
+
+}  // namespace pexmoor::design

@@ -1,0 +1,48 @@
+#pragma once
+// One reading of a study and its design question from the options' texts,
+// whoever gives them: pexmoor-sweep's command line, the C interface, Python
+// (through the C interface), the studio. Each mistake has one message, each
+// likely slip one note, whichever face it was made on.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "design/question.h"
+#include "study/study.h"
+
+namespace pexmoor::design {
+
+struct Reading {
+    Study study;
+    Question question;
+    // Notes on likely slips in the values (what a value means, and how the
+    // other reading is written), once every option is read. They never
+    // change what is computed.
+    std::vector<std::string> notes;
+    std::vector<std::string> limitTexts;  // read once the units are known
+};
+
+// An option of the model, the damping or the pulse by its name without the
+// dashes ("k2", "zeta", "dur") and its text ("20000:200000:60:log"). False
+// with a message: "unknown option --k3", "--k2 given twice", "--k2 TEXT: why".
+bool readStudyOption(Reading& reading, std::string_view name, std::string_view text, std::string& message);
+
+// Whether a name is an option of the model, the damping or the pulse.
+bool isStudyOption(std::string_view name);
+
+// The question's parts: --limit Q=VALUE (repeatable; read once the units
+// are known), --worst OPTION, --best Q, --refine-steps N.
+void readLimit(Reading& reading, std::string_view text);
+bool readWorst(Reading& reading, std::string_view text, std::string& message);
+bool readBest(Reading& reading, std::string_view text, std::string& message);
+bool readStepBudget(Reading& reading, std::string_view text, std::string& message);
+
+// Once every option is read: the unit system, the study completed (one form
+// of the model, the damping and the pulse, values resolved for the units),
+// the limits read and the notes made. False with a message.
+bool finishReading(Reading& reading, UnitSystem units, std::string& message);
+
+// A whole number of threads, 1 to study::kMostThreads.
+bool readThreads(std::string_view text, unsigned& threads, std::string& message);
+
+}  // namespace pexmoor::design

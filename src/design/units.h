@@ -1,0 +1,44 @@
+#pragma once
+// How a study's numbers read for a person: the options' values in the units
+// they were given in (ms, G), the peaks in G and mm (or in), every number
+// rounded by the one rule of numeric/people.h. The table keeps pexmoor's
+// own units (m or in, m/sec^2 or G); these are for the answer, the reports
+// and the pictures.
+#include <string>
+
+#include "core/peaks.h"
+#include "numeric/people.h"
+#include "study/study.h"
+
+namespace pexmoor::design {
+
+using study::Parameter;
+using study::Study;
+
+// How an option's values read for a person: times `factor`, in `unit`.
+struct Shown {
+    std::string name, unit;
+    double factor = 1.0;
+};
+Shown shownAs(Parameter p, const Study& study);
+
+// The table's unit of an option's values: sec for a duration, G or m/sec^2
+// for an amplitude, the dialogue's for the rest.
+std::string tableUnitOf(Parameter p, const Study& study);
+
+// A quantity's peak for a person: G and mm in metric units (the table has
+// m/sec^2 and m), G and in in English units (as the table has them).
+double readable(Quantity q, double tableValue, UnitSystem units);
+const char* readableUnit(Quantity q, UnitSystem units);
+// The table's own unit of a quantity.
+const char* tableUnit(Quantity q, UnitSystem units);
+bool isAcceleration(Quantity q);
+
+// A peak pexmoor also writes, for a person: from its written digits,
+// converted to G or mm (or in), rounded to 4 significant digits.
+Rounded peakForPeople(Quantity q, double tableValue, UnitSystem units);
+
+// A value of an option for a person, rounded once: "51990 N/m", "11 ms".
+std::string optionText(const Study& study, Parameter p, double value);
+
+}  // namespace pexmoor::design
