@@ -173,6 +173,73 @@ TEST(SweepDesign, CrossingsAndTheRefinedBestAreComputedCasesBetweenTheirGridNeig
     }
 }
 
+TEST(SweepDesign, ASearchNeverGoesTowardACaseThatIsNotOkNorPastTheStepBudget)
+{
+    // Between dur = 0 (no steps) and 5 ms a search would halve the duration
+    // toward cases of billions of steps; from -2 ms the grid holds refused
+    // cases too. Each answer comes in a few refined cases, none over the
+    // budget, and says where it stopped.
+    struct Case {
+        const char* dur;
+        std::vector<std::string> more;
+        double firstOk;  // the grid's first duration with steps (s)
+    };
+    const Case cases[] = {
+        {"0:20ms:5", {}, 0.005},
+        {"-2ms:2ms:5", {}, 0.001},
+        {"0:20ms:5", {"--refine-steps", "300"}, 0.005},  // a budget below the grid's largest case
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dur) + (c.more.empty() ? "" : " " + c.more[1]));
+        Answered a(join(join(readmeStudy("50000", c.dur), {"--limit", "acc2=14g"}), c.more));
+        EXPECT_LT(a.design.refinedCases(), 200u);
+        EXPECT_GT(a.design.stepBudget(), 0.0);
+        for (const Judged& r : a.design.refined()) {
+            SCOPED_TRACE(r.x);
+            EXPECT_GT(r.x, 0.0);
+            EXPECT_LE(a.caseAt(kDur, r.x).nt, a.design.stepBudget());
+        }
+        EXPECT_FALSE(a.design.stops().empty());
+        const std::string text = design::answerText(a.design);
+        EXPECT_NE(text.find("Refining stopped short:"), std::string::npos) << text;
+        if (!c.more.empty())
+            EXPECT_NE(text.find("beyond the budget of 300 (--refine-steps)"), std::string::npos) << text;
+        // No stretch begins at a refined point below the first ok case.
+        for (const design::Stretch& s : a.design.holds().limit[kAcceleration2]) EXPECT_GE(s.from, c.firstOk) << text;
+    }
+}
+
+TEST(SweepDesign, ALimitBrokenBetweenGridValuesThatBothMeetItSplitsTheStretch)
+{
+    // acc2 has a local maximum near k2 = 118,000 N/m over 18.7 G, between
+    // grid values at 110,000 and 155,000 N/m that both stay under it.
+    Answered a(join(readmeStudy("20000:200000:5", "11ms"), {"--limit", "acc2=18.7g"}));
+    const double limit = 18.7 * kStandardGravity;
+    for (const Judged& row : a.design.rows()) ASSERT_LE(row.magnitude[kAcceleration2], limit);
+    const std::vector<design::Stretch>& holds = a.design.holds().limit[kAcceleration2];
+    ASSERT_EQ(holds.size(), 2u);
+    // Checked against a fine table: every k2 in a stretch meets the limit
+    // and every k2 between the stretches breaks it, to the width the
+    // crossings are found to.
+    int inside = 0, outside = 0;
+    for (double k2 = 100000.0; k2 <= 140000.0; k2 += 250.0) {
+        SCOPED_TRACE(k2);
+        const double peak = a.caseAt(kK2, k2).quantity[kAcceleration2].largestMagnitude();
+        const double width = 2e-4 * k2;
+        if (k2 <= holds[0].to - width || k2 >= holds[1].from + width) {
+            EXPECT_LE(peak, limit);
+            ++inside;
+        } else if (k2 >= holds[0].to + width && k2 <= holds[1].from - width) {
+            EXPECT_GT(peak, limit);
+            ++outside;
+        }
+    }
+    EXPECT_GT(outside, 10);
+    EXPECT_GT(inside, 10);
+    const std::string text = design::answerText(a.design);
+    EXPECT_NE(text.find(" and "), std::string::npos) << text;
+}
+
 TEST(SweepDesign, AnInteriorBestIsFoundByGoldenSection)
 {
     // Without limits the chassis's smallest acceleration lies inside the
