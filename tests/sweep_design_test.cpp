@@ -202,8 +202,9 @@ TEST(SweepDesign, ASearchNeverGoesTowardACaseThatIsNotOkNorPastTheStepBudget)
         EXPECT_FALSE(a.design.stops().empty());
         const std::string text = design::answerText(a.design);
         EXPECT_NE(text.find("Refining stopped short:"), std::string::npos) << text;
-        if (!c.more.empty())
+        if (!c.more.empty()) {
             EXPECT_NE(text.find("beyond the budget of 300 (--refine-steps)"), std::string::npos) << text;
+        }
         // No stretch begins at a refined point below the first ok case.
         for (const design::Stretch& s : a.design.holds().limit[kAcceleration2]) EXPECT_GE(s.from, c.firstOk) << text;
     }
