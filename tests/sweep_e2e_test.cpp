@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -220,28 +221,58 @@ TEST(SweepEndToEnd, AnOutputThatCannotBeWrittenIsFoundBeforeAnyWork)
     EXPECT_TRUE(folder.names().empty());
 }
 
-TEST(SweepEndToEnd, AnInterruptedSweepLeavesNoTableBehind)
+TEST(SweepEndToEnd, AnInterruptedSweepEndsWithinASecondAndLeavesNoTableBehind)
 {
-    TempFolder folder;
-    const pid_t child = fork();
-    if (child == 0) {
-        setsid();
-        if (chdir(folder.path.c_str()) != 0) _exit(120);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execl(PEXMOOR_SWEEP_EXE, PEXMOOR_SWEEP_EXE, "--m1", "1:2:300", "--k1", "1e4", "--m2", "1", "--k2", "1e4",
-              "--zeta", "0.05", "--dur", "20ms:90ms:100", "--amp", "1", "--csv", "t.csv", static_cast<char*>(nullptr));
-        _exit(121);
+    // Stopped as a batch scheduler stops a job, or by Ctrl+C: well into
+    // 30,000 short cases, inside one of two cases of 1.8e9 steps each, and
+    // while the design answer waits on them.
+    const std::vector<std::string> manyCases = {"--m1", "1:2:300", "--k1", "1e4",   "--m2",          "1",     "--k2",
+                                                "1e4",  "--zeta",  "0.05", "--dur", "20ms:90ms:100", "--amp", "1"};
+    const std::vector<std::string> longCases = {"--m1",  "40",     "--k1", "400000", "--m2", "12",    "--k2",
+                                                "50000", "--zeta", "0.05", "--dur",  "6e-8", "--amp", "196.133,100"};
+    struct Case {
+        const char* what;
+        int signal;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"many cases, SIGTERM", SIGTERM, with(manyCases, {"--csv", "t.csv"})},
+        {"many cases, SIGINT", SIGINT, with(manyCases, {"--csv", "t.csv"})},
+        {"two long cases, SIGINT", SIGINT, with(longCases, {"--csv", "t.csv"})},
+        {"two long cases with a question, SIGTERM", SIGTERM,
+         with(longCases, {"--csv", "t.csv", "--limit", "acc2=10g", "-o", "t.svg"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        std::vector<std::string> argv = {PEXMOOR_SWEEP_EXE};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::vector<char*> pointers;
+        for (std::string& a : argv) pointers.push_back(a.data());
+        pointers.push_back(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            setsid();
+            if (chdir(folder.path.c_str()) != 0) _exit(120);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            execv(PEXMOOR_SWEEP_EXE, pointers.data());
+            _exit(121);
+        }
+        usleep(400000);
+        const auto asked = std::chrono::steady_clock::now();
+        kill(child, c.signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const auto took = std::chrono::steady_clock::now() - asked;
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the sweep ended before it was stopped";
+        EXPECT_EQ(WTERMSIG(status), c.signal);
+        // Minutes before the cases looked for the stop; a generous bound.
+        EXPECT_LT(took, std::chrono::seconds(5));
+        EXPECT_TRUE(folder.names().empty());
     }
-    // Well into the 30,000 cases, then stopped as a batch scheduler stops a job.
-    usleep(400000);
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the sweep ended before it was stopped";
-    EXPECT_TRUE(folder.names().empty());
 }
 
 // Runs a sweep of a few seconds (a light top mass makes many steps a case)
