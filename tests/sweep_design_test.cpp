@@ -100,6 +100,28 @@ TEST(SweepDesign, LimitsAreConvertedOnceToTheTablesUnit)
     }
 }
 
+TEST(SweepDesign, TheGridsEndsReadBackAsTheyWereGiven)
+{
+    struct Case {
+        const char* k2;
+        const char* dur;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"50000:99999.99:3", "11ms", "Varied: k2 from 50000 N/m to 99999.99 N/m, 3 values\n"},
+        {"20000:200000:5", "11ms", "Varied: k2 from 20000 N/m to 200000 N/m, 5 values\n"},
+        {"123456.5,2e5", "11ms", "Varied: k2 from 123456.5 N/m to 200000 N/m, 2 values\n"},
+        {"20000", "6ms:20.00001ms:3",
+         "For any dur from 6 ms to 20.00001 ms, 3 values: each peak is the worst over them\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Answered a(join(readmeStudy(c.k2, c.dur), {"--worst", "dur", "--limit", "acc2=100g"}));
+        const std::string text = design::answerText(a.design);
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+    }
+}
+
 TEST(SweepDesign, AtElevenMillisecondsNoStiffnessMeetsBothLimits)
 {
     Answered a(join(readmeStudy("20000:200000:60:log", "11ms"), {"--limit", "acc2=10g", "--limit", "defl=30mm"}));

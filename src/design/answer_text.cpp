@@ -138,7 +138,7 @@ std::string answerText(const Design& design)
         double lo = v.at(0), hi = v.at(0);
         for (std::uint64_t k = 1; k < v.size(); ++k) lo = std::min(lo, v.at(k)), hi = std::max(hi, v.at(k));
         varied += std::string(varied.empty() ? "" : "; ") + study::parameterName(p) + " from " +
-                  optionText(study, p, lo) + " to " + optionText(study, p, hi) + ", " + std::to_string(v.size()) +
+                  gridValueText(study, p, lo) + " to " + gridValueText(study, p, hi) + ", " + std::to_string(v.size()) +
                   " values";
     }
     text += "Varied: " + (varied.empty() ? std::string("nothing") : varied) + "\n";
@@ -148,9 +148,9 @@ std::string answerText(const Design& design)
         double lo = v.at(0), hi = v.at(0);
         for (std::uint64_t k = 1; k < v.size(); ++k) lo = std::min(lo, v.at(k)), hi = std::max(hi, v.at(k));
         text += "For any " + std::string(study::parameterName(w)) +
-                (v.size() > 1 ? " from " + optionText(study, w, lo) + " to " + optionText(study, w, hi) + ", " +
+                (v.size() > 1 ? " from " + gridValueText(study, w, lo) + " to " + gridValueText(study, w, hi) + ", " +
                                     std::to_string(v.size()) + " values"
-                              : " = " + optionText(study, w, lo)) +
+                              : " = " + gridValueText(study, w, lo)) +
                 ": each peak is the worst over them\n";
     }
     if (!question.limits.empty()) {

@@ -1,5 +1,7 @@
 #include "design/units.h"
 
+#include <cstdlib>
+
 #include "numeric/real.h"
 
 namespace pexmoor::design {
@@ -7,6 +9,9 @@ namespace pexmoor::design {
 namespace {
 
 constexpr double kMillimetresPerMetre = 1000.0;
+// Past ten digits a value shown in another unit than it was given in
+// (11 ms as 0.011 s times 1000) shows the conversion's last bit.
+constexpr int kMostGivenDigits = 10;
 
 }  // namespace
 
@@ -85,6 +90,19 @@ std::string optionText(const Study& study, Parameter p, double value)
 {
     const Shown s = shownAs(p, study);
     return plainNumber(value * s.factor) + (s.unit.empty() ? "" : " " + s.unit);
+}
+
+std::string gridValueText(const Study& study, Parameter p, double value)
+{
+    const Shown s = shownAs(p, study);
+    const double x = value * s.factor;
+    const double given = std::strtod(plainNumber(x, kMostGivenDigits).c_str(), nullptr);
+    std::string text;
+    for (int digits = 4; digits <= kMostGivenDigits; ++digits) {
+        text = plainNumber(x, digits);
+        if (std::strtod(text.c_str(), nullptr) == given) break;
+    }
+    return text + (s.unit.empty() ? "" : " " + s.unit);
 }
 
 }  // namespace pexmoor::design

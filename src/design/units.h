@@ -40,5 +40,8 @@ Rounded peakForPeople(Quantity q, double tableValue, UnitSystem units);
 
 // A value of an option for a person, rounded once: "51990 N/m", "11 ms".
 std::string optionText(const Study& study, Parameter p, double value);
+// A value of the grid as given: four digits, or as many more (up to ten)
+// as it takes to read back as it was given (0.9999999, not 1).
+std::string gridValueText(const Study& study, Parameter p, double value);
 
 }  // namespace pexmoor::design
