@@ -173,9 +173,13 @@ inline std::string scannerViolation(const std::uint8_t* data, std::size_t size)
 // per period of mode 2, so two far-apart frequencies give hundreds of
 // millions of lines: a legal run, but seconds to minutes each, which would
 // stall the fuzzer on every such input. Past this bound the record is cut.
-// Two thousand steps cross the channel buffer several times over and keep
-// the fuzzer at thousands of runs a second, ten times more than at 12000.
-inline constexpr std::int32_t kFuzzMaxSteps = 2000;
+// Three hundred steps reach past the pulse in most records (a hundred steps
+// a period of mode 2) and keep the fuzzer, sanitizers and all, at thousands
+// of runs a second: each step costs about as much as the whole dialogue.
+// The replayed findings run to the channel buffer and beyond, as they were
+// found.
+inline constexpr std::int32_t kFuzzMaxSteps = 300;
+inline constexpr std::int32_t kReplayMaxSteps = 2000;
 
 struct BoundedRun {
     std::string console, results, displacement, acceleration;

@@ -1,14 +1,15 @@
 // The plot's reader and picture on arbitrary bytes: the bytes before the
 // first NUL are accel.out, those after it rel_disp.out. A record that is read
 // is drawn; the picture must come at once (a hang is a finding) and every
-// attribute in it must be free of numbers that are not finite.
-#include <stdlib.h>
+// attribute in it must be free of numbers that are not finite. The two files
+// are kept in memory (memfd), opened by the reader through /proc/self/fd:
+// no disk between runs.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "plot/record.h"
@@ -17,20 +18,32 @@
 
 namespace {
 
-const std::string& folder()
-{
-    static const std::string made = [] {
-        char name[] = "/tmp/pexmoor-plot-fuzz-XXXXXX";
-        return std::string(mkdtemp(name));
-    }();
-    return made;
-}
+// A file in memory, made once for the whole fuzzing, rewritten each run.
+class MemoryFile {
+public:
+    explicit MemoryFile(const char* name) : fd_(memfd_create(name, 0))
+    {
+        if (fd_ < 0) {
+            std::perror("memfd_create");
+            std::abort();
+        }
+        path_ = "/proc/self/fd/" + std::to_string(fd_);
+    }
+    const std::string& put(const std::uint8_t* data, std::size_t size)
+    {
+        if (ftruncate(fd_, 0) != 0) std::abort();
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t n = pwrite(fd_, data + done, size - done, static_cast<off_t>(done));
+            if (n <= 0) std::abort();
+            done += static_cast<std::size_t>(n);
+        }
+        return path_;
+    }
 
-void put(const std::string& path, const std::uint8_t* data, std::size_t size)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
+private:
+    int fd_;
+    std::string path_;
+};
 
 // An attribute value ("...") that holds nan or inf.
 bool notFiniteAttribute(const std::string& svg)
@@ -51,9 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     std::size_t split = 0;
     while (split < size && data[split] != 0) ++split;
-    const std::string accel = folder() + "/accel.out", displacement = folder() + "/rel_disp.out";
-    put(accel, data, split);
-    put(displacement, data + (split < size ? split + 1 : size), split < size ? size - split - 1 : 0);
+    static MemoryFile accelFile("accel.out"), displacementFile("rel_disp.out");
+    const std::string& accel = accelFile.put(data, split);
+    const std::string& displacement =
+        displacementFile.put(data + (split < size ? split + 1 : size), split < size ? size - split - 1 : 0);
     pexmoor::plot::Record record;
     std::string message;
     const pexmoor::plot::RecordFiles files{displacement, accel, "rel_disp.out", "accel.out"};

@@ -116,7 +116,7 @@ TEST(FuzzRegression, InputsKeepEveryCheck)
             violation = scannerViolation(data, c.bytes.size());
             break;
         case Target::Run:
-            violation = runViolation(*runBounded(data, c.bytes.size()));
+            violation = runViolation(*runBounded(data, c.bytes.size(), kReplayMaxSteps));
             break;
         case Target::Render:
             violation = renderViolation(data, c.bytes.size());

@@ -1,5 +1,6 @@
 #include "plot/history_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +12,11 @@ namespace {
 
 namespace files = companion::platform;
 
+// Reads of a megabyte, or of the whole file where it is smaller (a short
+// record is read without clearing a megabyte for it).
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+constexpr std::size_t kSmallestBuffer = std::size_t{1} << 16;
+static_assert(kSmallestBuffer > 2 * static_cast<std::size_t>(kMaxHistoryLine));
 
 // pexmoor counts its steps in a signed 32-bit integer.
 constexpr std::int64_t kMaxLines = 2147483647;
@@ -56,7 +61,9 @@ bool HistoryReader::open(const std::string& path, const std::string& name, std::
         message = notAFile(kind, name);
         return false;
     }
-    buffer_.resize(kBufferSize);
+    const std::int64_t size = files::sizeOf(fd_);
+    buffer_.resize(size < 0 ? kBufferSize
+                            : std::clamp(static_cast<std::size_t>(size) + 1, kSmallestBuffer, kBufferSize));
     return true;
 }
 
