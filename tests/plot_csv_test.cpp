@@ -73,7 +73,7 @@ TEST(PlotCsv, EachSpellingAndItsCsvForm)
         HistoryLine d, a;
         ASSERT_EQ(parseHistoryLine(std::string(c.displacement) + "\r", d).what, nullptr) << c.name;
         ASSERT_EQ(parseHistoryLine(std::string(c.acceleration) + "\r", a).what, nullptr) << c.name;
-        deflections.push_back(springDeflection(d.mass1, d.mass2));
+        deflections.push_back(study::writtenDeflection(d.mass1, d.mass2));
         csv.row(d, deflections.back(), a);
         lines[0].push_back(d);
         lines[1].push_back(a);

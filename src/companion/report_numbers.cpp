@@ -5,17 +5,10 @@
 #include <cstdlib>
 #include <limits>
 
-#include "numeric/number_format.h"
+#include "numeric/people.h"
 #include "numeric/real.h"
 
 namespace pexmoor::companion {
-
-namespace {
-
-constexpr const char* kSuperscript[10] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
-                                          "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
-
-}  // namespace
 
 std::string_view trimmed(std::string_view text)
 {
@@ -24,48 +17,7 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-std::string fourDigits(double value)
-{
-    if (!std::isfinite(value)) return "not finite";
-    // First 15 significant digits, which every decimal of up to 15 digits
-    // comes back as after one rounding to a double (1.2345 mm stays 1.2345,
-    // not 1.23449999999999993), then 4 of them, half away from zero.
-    char text[kMaxNumberText];
-    const std::string_view e(text, renderExponent(text, value, 0, 14));
-    const bool negative = e.front() == '-';
-    const std::string_view mantissa = e.substr(negative ? 1 : 0, 16);
-    std::string digits = std::string(1, mantissa[0]) + std::string(mantissa.substr(2));
-    int exponent = std::atoi(std::string(e.substr(e.find('e') + 1)).c_str());
-    const bool up = digits[4] >= '5';
-    digits.resize(4);
-    if (up) {
-        int i = 3;
-        while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
-        if (i >= 0) {
-            ++digits[static_cast<std::size_t>(i)];
-        } else {
-            digits = "1000";
-            ++exponent;
-        }
-    }
-    if (digits == "0000") return "0";
-    std::string out = negative ? "\u2212" : "";
-    if (exponent >= -4 && exponent <= 5) {
-        if (exponent < 0) {
-            out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-        } else if (exponent >= 3) {
-            out += digits + std::string(static_cast<std::size_t>(exponent - 3), '0');
-        } else {
-            out += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-                   digits.substr(static_cast<std::size_t>(exponent + 1));
-        }
-        return out;
-    }
-    out += digits.substr(0, 1) + "." + digits.substr(1) + "\u00d710";
-    if (exponent < 0) out += "\u207b";
-    for (char c : std::to_string(std::abs(exponent))) out += kSuperscript[c - '0'];
-    return out;
-}
+std::string fourDigits(double value) { return pageText(roundedGiven(value, 4)); }
 
 double writtenValue(std::string_view text)
 {

@@ -205,7 +205,9 @@ bool writtenValue(double value, double& read)
     return true;
 }
 
-Rounded fromFifteen(double converted, int digits)
+}  // namespace
+
+Rounded roundedGiven(double converted, int digits)
 {
     if (!std::isfinite(converted)) return notFinite(converted);
     char text[kMaxNumberText];
@@ -213,20 +215,18 @@ Rounded fromFifteen(double converted, int digits)
     return roundedDecimal(e, digits);
 }
 
-}  // namespace
-
 Rounded roundedPeak(double value, double factor, int digits)
 {
     double read = 0.0;
     if (!writtenValue(value, read)) return notFinite(value);
-    return fromFifteen((Real(read) * factor).value, digits);
+    return roundedGiven((Real(read) * factor).value, digits);
 }
 
 Rounded roundedPeakDivided(double value, double divisor, int digits)
 {
     double read = 0.0;
     if (!writtenValue(value, read)) return notFinite(value);
-    return fromFifteen((Real(read) / divisor).value, digits);
+    return roundedGiven((Real(read) / divisor).value, digits);
 }
 
 std::string plainText(const Rounded& r) { return plainOrExponent(r, "-"); }

@@ -38,6 +38,12 @@ Rounded roundedValue(double value, int digits = 4);
 // written; a text that is not a finite decimal is not finite.
 Rounded roundedDecimal(std::string_view text, int digits = 4);
 
+// A value that stands for a decimal of up to 15 digits (an input as given,
+// a written value read back and converted): its first 15 significant
+// digits, which give back any such decimal (1.2345 stays 1.2345, not
+// 1.23449999999999993), then `digits` of them, half away from zero.
+Rounded roundedGiven(double value, int digits = 4);
+
 // A peak as pexmoor writes it (%10.4e), read back, times `factor` (one
 // rounding: 1000 for m to mm, 1 / 9.80665 for m/sec^2 to G, or 1), to 15
 // significant digits and then to `digits`.

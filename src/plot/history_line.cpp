@@ -12,36 +12,6 @@
 namespace pexmoor::plot {
 namespace {
 
-constexpr std::uint64_t kSignBit = 0x8000000000000000ull;
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A field that is one of pexmoor's spellings of an infinity or a
-// not-a-number: each value the writer can meet, rendered as the writer
-// renders it, so that the reader knows exactly the writer's spellings (the
-// indefinite, for one, always carries its sign bit).
-bool parseSpecial(std::string_view text, int decimals, Field& out)
-{
-    const double infinity = std::numeric_limits<double>::infinity();
-    const double indefinite = pexmoor::indefinite();
-    // Every other not-a-number, of either sign, is written as the
-    // indefinite's sign twin is.
-    const double other = std::bit_cast<double>(kIndefiniteBits & ~kSignBit);
-    const double otherNegative = std::bit_cast<double>(kIndefiniteBits | 1);
-    for (double special : {infinity, -infinity, indefinite, other, otherNegative}) {
-        char rendered[kMaxNumberText];
-        if (text != std::string_view(rendered, renderExponent(rendered, special, 0, decimals))) continue;
-        const double magnitude = std::isinf(special) ? infinity : std::numeric_limits<double>::quiet_NaN();
-        out.value = std::signbit(special) ? -magnitude : magnitude;
-        out.finite = false;
-        out.beyond = false;
-        out.digits = 0;
-        out.exponent = 0;
-        return true;
-    }
-    return false;
-}
-
 // Finds the field that starts at `from` and runs to the next blank or tab.
 std::string_view fieldAt(std::string_view line, std::size_t from)
 {
@@ -62,33 +32,7 @@ LineFault fault(const char* what, std::size_t index) { return {what, static_cast
 bool parseField(std::string_view text, int decimals, Field& out)
 {
     out.text = text;
-    const bool negative = !text.empty() && text[0] == '-';
-    const std::string_view body = text.substr(negative ? 1 : 0);
-    // One digit, the point, the fraction, e, the exponent's sign and three digits.
-    if (body.size() != static_cast<std::size_t>(decimals) + 7) return false;
-    if (!isDigit(body[0]) || body[1] != '.') return false;
-    const std::string_view fraction = body.substr(2, decimals);
-    const std::string_view tail = body.substr(2 + decimals);
-    if (fraction[0] == '#') return parseSpecial(text, decimals, out);
-    std::int64_t digits = body[0] - '0';
-    for (char c : fraction) {
-        if (!isDigit(c)) return false;
-        digits = digits * 10 + (c - '0');
-    }
-    if (tail[0] != 'e' || (tail[1] != '+' && tail[1] != '-') || !isDigit(tail[2]) || !isDigit(tail[3]) ||
-        !isDigit(tail[4])) {
-        return false;
-    }
-    int exponent = (tail[2] - '0') * 100 + (tail[3] - '0') * 10 + (tail[4] - '0');
-    if (tail[1] == '-') exponent = -exponent;
-    out.finite = true;
-    out.digits = negative ? -digits : digits;
-    out.exponent = exponent - decimals;
-    out.value = decimalToDouble(out.digits, out.exponent);
-    out.beyond = std::isinf(out.value);
-    if (out.beyond) out.value = negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
-    if (negative && digits == 0) out.value = -0.0;
-    return true;
+    return study::readWritten(text, decimals, out);
 }
 
 LineFault parseHistoryLine(std::string_view line, HistoryLine& out)

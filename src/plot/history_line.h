@@ -14,17 +14,13 @@
 
 #include "numeric/decimal.h"
 #include "record/formats.h"
+#include "study/written.h"
 
 namespace pexmoor::plot {
 
 // A number as written in a history line.
-struct Field {
-    double value = 0.0;       // correctly rounded from the written digits
-    bool finite = true;       // written in digits, not as 1.#INF or another spelling
-    bool beyond = false;      // digits beyond the largest double, read as the largest of their sign
-    std::int64_t digits = 0;  // finite: the written digits as one signed integer
-    int exponent = 0;         // finite: value = digits * 10^exponent
-    std::string_view text;    // the field's own characters
+struct Field : study::WrittenNumber {
+    std::string_view text;  // the field's own characters
 };
 
 struct HistoryLine {

@@ -21,57 +21,7 @@ void copyText(char (&to)[16], std::string_view from)
     to[n] = '\0';
 }
 
-void keepExtremes(CurveSummary& c, const Field* field, double value, const Field& time)
-{
-    if (!(value - value == 0.0)) {  // infinite or not a number
-        if (!c.anyNonFinite) {
-            c.anyNonFinite = true;
-            copyText(c.nonFiniteFrom, time.text);
-            c.nonFiniteFromTime = time.value;
-        }
-        return;
-    }
-    const bool first = !c.anyFinite;
-    c.anyFinite = true;
-    if (first || value > c.largest.value) {
-        c.largest.value = value;
-        c.largest.at = time.value;
-        copyText(c.largest.text, field ? field->text : std::string_view());
-        copyText(c.largest.time, time.text);
-    }
-    if (first || value < c.smallest.value) {
-        c.smallest.value = value;
-        c.smallest.at = time.value;
-        copyText(c.smallest.text, field ? field->text : std::string_view());
-        copyText(c.smallest.time, time.text);
-    }
-}
-
-std::int64_t pow10(int n)
-{
-    std::int64_t p = 1;
-    while (n-- > 0) p *= 10;
-    return p;
-}
-
 }  // namespace
-
-double springDeflection(const Field& mass1, const Field& mass2)
-{
-    // Both values are decimals of five digits; with exponents no further
-    // apart than 13 their difference is one exact 64-bit integer. Digits
-    // beyond the doubles stand for the largest double, which the difference
-    // then starts from.
-    const int apart = mass2.exponent - mass1.exponent;
-    const bool digitsStand = mass1.finite && mass2.finite && !mass1.beyond && !mass2.beyond;
-    if (digitsStand && apart >= -13 && apart <= 13) {
-        const int exponent = std::min(mass1.exponent, mass2.exponent);
-        const std::int64_t difference =
-            mass2.digits * pow10(mass2.exponent - exponent) - mass1.digits * pow10(mass1.exponent - exponent);
-        return decimalToDouble(difference, exponent);
-    }
-    return mass2.value - mass1.value;
-}
 
 bool readRecord(const RecordFiles& files, int columns, CsvWriter* csv, Record& record, std::string& message,
                 double until)
@@ -147,7 +97,7 @@ bool readRecord(const RecordFiles& files, int columns, CsvWriter* csv, Record& r
         }
         previousTime = d.time.value;
 
-        const double deflection = springDeflection(d.mass1, d.mass2);
+        const double deflection = study::writtenDeflection(d.mass1, d.mass2);
         const bool inPicture = !record.windowed || d.time.value <= record.shownUntil;
         if (inPicture) {
             const int column = record.columns.columnOf(d.time.value);
@@ -159,11 +109,11 @@ bool readRecord(const RecordFiles& files, int columns, CsvWriter* csv, Record& r
         }
         for (CurveSummary* summary : {record.curves, record.windowed && inPicture ? record.shown : nullptr}) {
             if (summary == nullptr) continue;
-            keepExtremes(summary[kDisplacement1], &d.mass1, d.mass1.value, d.time);
-            keepExtremes(summary[kDisplacement2], &d.mass2, d.mass2.value, d.time);
-            keepExtremes(summary[kDeflection], nullptr, deflection, d.time);
-            keepExtremes(summary[kAcceleration1], &a.mass1, a.mass1.value, d.time);
-            keepExtremes(summary[kAcceleration2], &a.mass2, a.mass2.value, d.time);
+            summary[kDisplacement1].keep(d.mass1.value, d.mass1.text, d.time.value, d.time.text);
+            summary[kDisplacement2].keep(d.mass2.value, d.mass2.text, d.time.value, d.time.text);
+            summary[kDeflection].keep(deflection, {}, d.time.value, d.time.text);
+            summary[kAcceleration1].keep(a.mass1.value, a.mass1.text, d.time.value, d.time.text);
+            summary[kAcceleration2].keep(a.mass2.value, a.mass2.text, d.time.value, d.time.text);
         }
         if (csv) csv->row(d, deflection, a);
     }

@@ -11,24 +11,14 @@
 #include "plot/csv_writer.h"
 #include "plot/curves.h"
 #include "plot/history_line.h"
+#include "study/written.h"
 
 namespace pexmoor::plot {
 
-// A value and its time as the files write them (%10.4e and %12.5e).
-struct Extreme {
-    double value = 0.0;
-    double at = 0.0;     // the time
-    char text[16] = {};  // empty for the spring deflection, which no file holds
-    char time[16] = {};
-};
-
-struct CurveSummary {
-    bool anyFinite = false;
-    Extreme largest, smallest;
-    bool anyNonFinite = false;
-    char nonFiniteFrom[16] = {};  // time of the first value that is not finite
-    double nonFiniteFromTime = 0.0;
-};
+// A value and its time as the files write them (%10.4e and %12.5e), and a
+// curve's extremes.
+using Extreme = study::WrittenExtreme;
+using CurveSummary = study::WrittenExtremes;
 
 struct Record {
     std::int64_t lines = 0;
@@ -48,10 +38,6 @@ struct RecordFiles {
     std::string displacementPath, accelerationPath;
     std::string displacementName, accelerationName;  // as messages show them
 };
-
-// The spring deflection, displacement of mass 2 minus that of mass 1, exact
-// from the written digits and rounded once.
-double springDeflection(const Field& mass1, const Field& mass2);
 
 // Reads both files into `record` with `columns` pixel columns for the
 // picture, which shows the times up to `until`, writing each line to `csv`

@@ -13,6 +13,7 @@
 #include "numeric/number_format.h"
 #include "record/formats.h"
 #include "record/report_formats.h"
+#include "study/written.h"
 
 namespace pexmoor::sweep {
 
@@ -99,91 +100,31 @@ std::string shownUnit(Parameter p, bool english)
     return unitOf(p, english);
 }
 
-// A %10.4e text as its digits: value = digits * 10^exponent.
-struct Digits {
-    std::int64_t digits = 0;
-    int exponent = 0;
-};
-
-Digits digitsOf(std::string_view text)
-{
-    text = companion::trimmed(text);
-    Digits d;
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative) text.remove_prefix(1);
-    std::size_t i = 0;
-    for (; i < text.size() && text[i] != 'e'; ++i) {
-        if (text[i] >= '0' && text[i] <= '9') d.digits = d.digits * 10 + (text[i] - '0');
-    }
-    if (i + 1 < text.size()) d.exponent = std::atoi(std::string(text.substr(i + 1)).c_str()) - kValuePrecision;
-    if (negative) d.digits = -d.digits;
-    return d;
-}
-
-std::int64_t pow10(int n)
-{
-    std::int64_t p = 1;
-    while (n-- > 0) p *= 10;
-    return p;
-}
-
-// The deflection as a reader of the files finds it: mass 2's written value
-// less mass 1's, exact, rounded once. Two values of five digits whose
-// exponents lie within 13 of each other differ by one exact 64-bit integer.
-double writtenDifference(const std::string& mass1, const std::string& mass2, double v1, double v2)
-{
-    const Digits a = digitsOf(mass1), b = digitsOf(mass2);
-    const int apart = b.exponent - a.exponent;
-    if (std::isfinite(v1) && std::isfinite(v2) && apart >= -13 && apart <= 13) {
-        const int exponent = std::min(a.exponent, b.exponent);
-        return decimalToDouble(b.digits * pow10(b.exponent - exponent) - a.digits * pow10(a.exponent - exponent),
-                               exponent);
-    }
-    return v2 - v1;
-}
-
-// The extremes of a quantity over the written lines: the first line of the
-// largest and of the smallest written value.
-struct Kept {
-    bool any = false;
-    double largest = 0, smallest = 0;
-    std::string largestText, largestTime, smallestText, smallestTime;
-    void keep(double value, const std::string& text, const std::string& time)
-    {
-        if (!any || value > largest) largest = value, largestText = text, largestTime = time;
-        if (!any || value < smallest) smallest = value, smallestText = text, smallestTime = time;
-        any = true;
-    }
-};
-
 }  // namespace
 
 void writtenPeaks(const CaseResult& r, companion::WrittenExtremes (&extremes)[kQuantityCount])
 {
-    CaseInputs in = r.inputs;
-    const System system = caseSystem(in);
-    const Modes modes = analyseModes(system.M, system.K);
-    const TimeGrid grid = timeGrid(modes.frequencies, system.dur);
-    Stepper stepper = startResponse(system, modes, grid);
-    Kept kept[kQuantityCount];
-    for (std::int32_t i = 0; i < grid.nt; ++i) {
+    const CaseModel model = caseModel(r.inputs);
+    Stepper stepper = startResponse(model.system, model.modes, model.grid);
+    study::WrittenExtremes kept[kQuantityCount];
+    for (std::int32_t i = 0; i < model.grid.nt; ++i) {
         const Step s = responseAt(stepper, i);
         const std::string time = timeText(s.t.value);
         std::string text[kQuantityCount];
-        double value[kQuantityCount];
+        study::WrittenNumber value[kQuantityCount];
         for (int m = 0; m < 2; ++m) {
             text[kDisplacement1 + m] = valueText(s.displacement[m].value);
             text[kAcceleration1 + m] = valueText(s.acceleration[m].value);
+            value[kDisplacement1 + m] = study::writtenAs(s.displacement[m].value);
+            value[kAcceleration1 + m] = study::writtenAs(s.acceleration[m].value);
         }
-        for (int q : {kDisplacement1, kDisplacement2, kAcceleration1, kAcceleration2})
-            value[q] = companion::writtenValue(text[q]);
-        value[kDeflection] =
-            writtenDifference(text[kDisplacement1], text[kDisplacement2], value[kDisplacement1], value[kDisplacement2]);
-        text[kDeflection] = valueText(value[kDeflection]);
-        for (int q = 0; q < kQuantityCount; ++q) kept[q].keep(value[q], text[q], time);
+        value[kDeflection].value = study::writtenDeflection(value[kDisplacement1], value[kDisplacement2]);
+        text[kDeflection] = valueText(value[kDeflection].value);
+        for (int q = 0; q < kQuantityCount; ++q) kept[q].keep(value[q].value, text[q], s.t.value, time);
     }
     for (int q = 0; q < kQuantityCount; ++q) {
-        extremes[q] = {true, kept[q].largestText, kept[q].largestTime, kept[q].smallestText, kept[q].smallestTime, ""};
+        extremes[q] = {true, kept[q].largest.text, kept[q].largest.time, kept[q].smallest.text, kept[q].smallest.time,
+                       ""};
     }
 }
 
@@ -209,9 +150,9 @@ std::string readPeak(Quantity q, double tableValue, const companion::ReadingUnit
 
 companion::ModalTexts modalTexts(const CaseInputs& inputs)
 {
-    CaseInputs in = inputs;
-    const System s = caseSystem(in);
-    const Modes m = analyseModes(s.M, s.K);
+    const CaseModel model = caseModel(inputs);
+    const System& s = model.system;
+    const Modes& m = model.modes;
     companion::ModalTexts t;
     for (int i = 0; i < 2; ++i) {
         for (int j = 0; j < 2; ++j) {
