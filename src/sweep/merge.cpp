@@ -403,9 +403,9 @@ bool mergeParts(const SweepOptions& options, const Grid& grid, const std::functi
             if (error == EMFILE || error == ENFILE) {
                 // Every part is read side by side, so each is held open.
                 problems.push_back(std::to_string(options.parts.size()) +
-                                   " parts, and no more files may be open at once from part " +
-                                   std::to_string(parts.size()) + ", " + path + " (" + std::strerror(error) +
-                                   "): the merge holds every part open; raise the limit (ulimit -n)");
+                                   " parts: more files than may be open at once (" + path + ", part " +
+                                   std::to_string(parts.size()) + ": " + std::strerror(error) +
+                                   "); the merge holds every part open, so raise the limit (ulimit -n)");
             } else if (error != 0) {
                 problems.push_back(path + ": cannot be read (" + std::strerror(error) + ")");
             } else {
