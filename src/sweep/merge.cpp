@@ -412,12 +412,12 @@ bool mergeParts(const SweepOptions& options, const Grid& grid, const std::functi
                 // A pipe's rows can be read only once, and a table for
                 // standard output reads every part twice: checked whole,
                 // then written.
-                const bool pipe = part.kind() == files::FileKind::Fifo;
+                const files::FileKind kind = part.kind();
                 problems.push_back(path + ": " +
-                                   (pipe                                     ? "a pipe"
-                                    : part.kind() == files::FileKind::Device ? "a device"
-                                                                             : "not a file") +
-                                   ", not a regular file: each part must be a file, the table of one shard");
+                                   (kind == files::FileKind::Fifo     ? "a pipe, not a regular file"
+                                    : kind == files::FileKind::Device ? "a device, not a regular file"
+                                                                      : "not a regular file") +
+                                   ": each part must be a file, the table of one shard");
             }
             return false;
         }
