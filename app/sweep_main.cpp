@@ -75,6 +75,17 @@ std::string count(std::uint64_t n, const char* one, const char* many)
 // then written.
 int merge(const SweepOptions& options, const Grid& grid)
 {
+    // A table on standard output appended to a part would grow the part as
+    // it is read.
+    if (options.csv.empty()) {
+        for (const std::string& part : options.parts) {
+            const companion::platform::FileFacts facts = companion::platform::factsOf(part);
+            if (facts.exists && facts.regular && companion::platform::standardStreamOf(facts) == 1) {
+                return failed(companion::kWrongUsage,
+                              part + ": is standard output: the table would be written into a part it reads");
+            }
+        }
+    }
     companion::Outputs outputs;
     for (const std::string& part : options.parts) outputs.addInput(part);
     const int index = options.csv.empty() ? -1 : outputs.addOutput(options.csv);

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -296,6 +297,95 @@ TEST(SweepHostile, EachCaseEndsWithItsStatusMessageAndFiles)
         EXPECT_NE(run.out.find(c.outputPart), std::string::npos) << run.out.substr(0, 400);
         EXPECT_EQ(folder.names(), c.left);
         for (const std::string& picture : c.pictures) checkPicture(folder / picture);
+    }
+}
+
+// --merge given parts it cannot take: standard output that is a part, a
+// pipe or a device for a part, more parts than files may be open at once.
+// Each is refused with its status and message before anything is written,
+// and every part is left as it was.
+TEST(SweepHostile, MergeRefusesPartsItCannotTakeAndLeavesThemAsTheyWere)
+{
+    // 24 cases in 24 shards of one case each, made once.
+    const std::vector<std::string> grid = with(kModel, {"--amp", "1:24:24"});
+    TempFolder made;
+    std::vector<std::string> parts;
+    for (int k = 1; k <= 24; ++k) {
+        parts.push_back("part-" + std::to_string(k) + ".csv");
+        const ChildRun shard =
+            runSweep(made.path, with(grid, {"--shard", std::to_string(k) + "/24", "--csv", parts.back()}));
+        ASSERT_EQ(shard.status, 0) << shard.err;
+    }
+    std::vector<std::string> others = parts;  // every part but part-2.csv
+    others.erase(others.begin() + 1);
+    struct MergeCase {
+        const char* name;
+        std::string shell;               // run before the program
+        std::vector<std::string> given;  // the parts and options after --merge
+        int status;
+        std::string message;                 // standard error, whole
+        std::vector<std::string> more = {};  // names left besides the parts
+        std::string outputPart = "";         // a part of standard output ("" for none at all)
+    };
+    const MergeCase cases[] = {
+        {"standard output appended to a part", "exec >>part-2.csv", parts, 2,
+         "pexmoor-sweep: part-2.csv: is standard output: the table would be written into a part it reads\n"},
+        {"standard output appended to a part given by another name", "exec >>./part-2.csv", parts, 2,
+         "pexmoor-sweep: part-2.csv: is standard output: the table would be written into a part it reads\n"},
+        {"a FIFO for a part",
+         "mkfifo fifo",
+         with(others, {"fifo"}),
+         1,
+         "pexmoor-sweep: fifo: a pipe, not a regular file: each part must be a file, the table of one shard\n"
+         "pexmoor-sweep: nothing merged\n",
+         {"fifo"}},
+        {"a pipe on standard input for a part", "exec < <(cat part-2.csv)", with(others, {"/dev/stdin"}), 1,
+         "pexmoor-sweep: /dev/stdin: a pipe, not a regular file: each part must be a file, the table of one shard\n"
+         "pexmoor-sweep: nothing merged\n"},
+        {"a device for a part", "true", with(others, {"/dev/null"}), 1,
+         "pexmoor-sweep: /dev/null: a device, not a regular file: each part must be a file, the table of one shard\n"
+         "pexmoor-sweep: nothing merged\n"},
+        {"more parts than files may be open", "ulimit -n 16", parts, 1,
+         "pexmoor-sweep: 24 parts: more files than may be open at once (part-N.csv, part N: Too many open files); "
+         "the merge holds every part open, so raise the limit (ulimit -n)\n"
+         "pexmoor-sweep: nothing merged\n"},
+        {"more parts than files may be open, to a file", "ulimit -n 16", with(parts, {"--csv", "all.csv"}), 1,
+         "pexmoor-sweep: 24 parts: more files than may be open at once (part-N.csv, part N: Too many open files); "
+         "the merge holds every part open, so raise the limit (ulimit -n)\n"
+         "pexmoor-sweep: nothing merged\n"},
+        {"every part, within the limit",
+         "ulimit -n 64",
+         parts,
+         0,
+         "Sweep: 24 cases merged from 24 parts\n",
+         {},
+         "\n24,"},
+    };
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        for (const std::string& part : parts) writeFile(folder / part, readFile(made / part));
+        const ChildRun run = pexmoor::plot::testing::runChild(
+            folder.path, underShell(c.shell, with(with({PEXMOOR_SWEEP_EXE}, with(grid, {"--merge"})), c.given)));
+        EXPECT_EQ(run.status, c.status) << run.err;
+        // The part the limit stops at depends on the descriptors the program
+        // was started with.
+        std::string err = run.err;
+        const std::size_t from = err.find("(part-");
+        if (from != std::string::npos) {
+            const std::size_t to = err.find(": Too many", from);
+            if (to != std::string::npos) err.replace(from, to - from, "(part-N.csv, part N");
+        }
+        EXPECT_EQ(err, c.message);
+        if (c.outputPart.empty()) {
+            EXPECT_EQ(run.out, "");
+        } else {
+            EXPECT_NE(run.out.find(c.outputPart), std::string::npos) << run.out.substr(0, 400);
+        }
+        std::vector<std::string> left = with(parts, c.more);
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(folder.names(), left);
+        for (const std::string& part : parts) EXPECT_EQ(readFile(folder / part), readFile(made / part)) << part;
     }
 }
 

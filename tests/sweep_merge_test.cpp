@@ -3,6 +3,7 @@
 // twice, another grid's, damaged), each named, with nothing written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ protected:
             const std::string shard = std::to_string(k) + "/3", name = std::to_string(k) + ".csv";
             ASSERT_EQ(runSweep(made_->path, with(kStudy, {"--shard", shard, "--csv", "part-" + name})).status, 0);
             ASSERT_EQ(runSweep(made_->path, with(other, {"--shard", shard, "--csv", "other-" + name})).status, 0);
+            // Case 5 has acc2 of 11.5 G: yes under 14g, no under 10g.
+            ASSERT_EQ(
+                runSweep(made_->path, with(kStudy, {"--shard", shard, "--limit", "acc2=14g", "--csv", "limit-" + name}))
+                    .status,
+                0);
         }
     }
     static void TearDownTestSuite()
@@ -53,6 +59,23 @@ protected:
 };
 
 TempFolder* SweepMerge::made_ = nullptr;
+
+// The table with the field `column` of line `line` (from 1) set to `value`.
+std::string withField(const std::string& table, std::size_t line, const std::string& column, const std::string& value)
+{
+    std::vector<std::string> lines = splitText(table, '\n');
+    const std::vector<std::string> header = splitText(lines[0], ',');
+    std::vector<std::string> fields = splitText(lines[line - 1], ',');
+    const auto at = std::find(header.begin(), header.end(), column);
+    EXPECT_NE(at, header.end()) << column;
+    if (at == header.end()) return table;
+    fields[static_cast<std::size_t>(at - header.begin())] = value;
+    std::string row, out;
+    for (const std::string& f : fields) row += (row.empty() ? "" : ",") + f;
+    lines[line - 1] = row;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
 
 TEST_F(SweepMerge, ThePartsInAnyOrderAreTheWholeTable)
 {
@@ -173,6 +196,87 @@ TEST_F(SweepMerge, PartsThatDoNotMakeTheWholeAreRefusedWithNothingWritten)
     }
 }
 
+// A row whose fields are not what this sweep writes for its case is named by
+// file, line and column, and nothing is merged: numbers as the table writes
+// them, the grid's own fn1, fn2, dt and nt, peaks as the status has them,
+// times of the case's steps, gains and meets as the peaks give them.
+TEST_F(SweepMerge, DamagedRowsAreRefusedByFileLineAndColumn)
+{
+    // Line 3 of the second shard is case 5, ok.
+    struct Case {
+        const char* column;
+        std::string value;
+        std::string said;
+        const char* parts = "part";  // or "limit", made with --limit acc2=14g
+        std::vector<std::string> options = {};
+    };
+    const std::string part2 = made("part-2.csv");
+    const Case cases[] = {
+        {"disp1_max", "abc", "the field 'disp1_max' is 'abc': no number as the table writes one\n"},
+        {"disp1_max", std::string("0.5\0", 4), "the field 'disp1_max' is '0.5\\x00': no number"},
+        {"acc1_min", "\xff\xfe", "the field 'acc1_min' is '\\xFF\\xFE': no number"},
+        {"acc2_max", "1e999", "the field 'acc2_max' is '1e999': no number"},
+        {"acc2_max", "0.50", "the field 'acc2_max' is '0.50': no number"},
+        {"acc2_max", "nan", "the field 'acc2_max' is 'nan' and the status 'ok': an ok case has finite peaks\n"},
+        {"status", "not finite",
+         "the field 'disp1_max' is '0.007947680814507477' and the status 'not finite': a case that is not ok has nan "
+         "for every peak\n"},
+        {"status", "refused", "the status 'refused', where this grid's case 5 is 'ok' or 'not finite'"},
+        {"status", "maybe", "'maybe' is no status\n"},
+        {"fn2", "71.5", "the field 'fn2' is '71.5', where this grid's case 5 has "},
+        {"dt", "0.0001", "the field 'dt' is '0.0001', where this grid's case 5 has "},
+        {"nt", "12", "the field 'nt' is '12', where this grid's case 5 has "},
+        {"disp1_max", "-1", "the field 'disp1_max' is '-1', below the field 'disp1_min'"},
+        {"acc2_max_t", "0.041690000000000005", "the field 'acc2_max_t' is '0.041690000000000005', no time of the "},
+        {"acc2_max_t", "-0", "the field 'acc2_max_t' is '-0', no time of the "},
+        {"gain2", "0.5", "the field 'gain2' is '0.5', where the peaks of its row give "},
+        {"disp1_max", "", "the field 'disp1_max' is empty\n"},
+        {"status", "", "the field 'status' is empty\n"},
+        {"fn1", "", "the field 'fn1' is empty\n"},
+        {"meets", "maybe", "the field 'meets' is 'maybe', not yes, no or -\n", "limit", {"--limit", "acc2=14g"}},
+        {"meets",
+         "-",
+         "the field 'meets' is '-', where the limits of this command line give 'yes'",
+         "limit",
+         {"--limit", "acc2=14g"}},
+        // Unchanged rows of parts made under other limits.
+        {"meets",
+         "yes",
+         "the field 'meets' is 'yes', where the limits of this command line give 'no': a part made with other "
+         "limits\n",
+         "limit",
+         {"--limit", "acc2=10g"}},
+    };
+    for (const Case& c : cases) {
+        const std::string prefix = c.parts;
+        const std::string second = withField(made(prefix + "-2.csv"), 3, c.column, c.value);
+        for (const bool toFile : {true, false}) {
+            SCOPED_TRACE(std::string(c.column) + " '" + c.value + "'" + (toFile ? " to a file" : ""));
+            TempFolder folder;
+            writeFile(folder / "part-1.csv", made(prefix + "-1.csv"));
+            writeFile(folder / "part-2.csv", second);
+            writeFile(folder / "part-3.csv", made(prefix + "-3.csv"));
+            std::vector<std::string> args = with(with(kStudy, c.options), {"--merge"});
+            if (toFile) args = with(args, {"--csv", "study.csv"});
+            const ChildRun run = runSweep(folder.path, with(args, {"part-1.csv", "part-2.csv", "part-3.csv"}));
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_NE(run.err.find("pexmoor-sweep: part-2.csv, line 3: " + c.said), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("pexmoor-sweep: nothing merged\n"), std::string::npos) << run.err;
+            EXPECT_TRUE(run.out.empty()) << "standard output written";
+            EXPECT_EQ(folder.names(), (std::vector<std::string>{"part-1.csv", "part-2.csv", "part-3.csv"}));
+            EXPECT_EQ(readFile(folder / "part-2.csv"), second);
+        }
+    }
+    // The same parts under the limits they were made with are the whole table.
+    TempFolder folder;
+    for (const char* k : {"1", "2", "3"})
+        writeFile(folder / ("part-" + std::string(k) + ".csv"), made("limit-" + std::string(k) + ".csv"));
+    const ChildRun run = runSweep(
+        folder.path, with(kStudy, {"--limit", "acc2=14g", "--merge", "part-1.csv", "part-2.csv", "part-3.csv"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(",yes\n5,"), std::string::npos);
+}
+
 // 100,000 cases in two parts of 14 MB each, merged as streams: the memory of
 // a few rows, not of the table. Cases of no steps cost nothing to compute.
 TEST(SweepMergeMemory, DoesNotGrowWithTheCases)
@@ -207,6 +311,14 @@ TEST_F(SweepMerge, WrongCommandLinesAreRefused)
         {with(kStudy, {"part-1.csv"}), "unexpected argument 'part-1.csv'"},
         {with(kStudy, {"--merge", "part-1.csv", "--merge"}), "--merge given twice"},
         {with(kStudy, {"--merge", "part-1.csv", "--csv", "part-1.csv"}), "part-1.csv"},
+        {with(kStudy, {"--merge", "part-1.csv", "--report", "r.html"}),
+         "pexmoor-sweep: --report with --merge: the merge writes no report\n"},
+        {with(kStudy, {"--merge", "part-1.csv", "--title", "T"}),
+         "pexmoor-sweep: --title with --merge: the merge draws no picture\n"},
+        {with(kStudy, {"--merge", "part-1.csv", "--names", "a,b"}),
+         "pexmoor-sweep: --names with --merge: the merge draws no picture\n"},
+        {with(kStudy, {"--merge", "part-1.csv", "--until", "1"}),
+         "pexmoor-sweep: --until with --merge: the merge draws no picture\n"},
     };
     for (const Case& c : cases) {
         TempFolder folder;

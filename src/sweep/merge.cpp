@@ -1,11 +1,16 @@
 #include "sweep/merge.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <queue>
 
 #include "companion/input_platform.h"
+#include "design/judge.h"
 #include "study/case.h"
 #include "study/table.h"
 
@@ -54,17 +59,18 @@ public:
     std::uint64_t lineNumber() const { return lineNumber_; }
     const std::string& line() const { return line_; }  // without its line end
     int error() const { return error_; }
+    files::FileKind kind() const { return kind_; }
 
-    // False with the reason in error().
+    // False with the reason in error(), or in kind() for what is no
+    // regular file (error() 0).
     bool open()
     {
-        files::FileKind kind;
-        error_ = files::openForReading(path_, fd_, kind);
+        error_ = files::openForReading(path_, fd_, kind_);
         if (error_ != 0) return false;
-        if (kind == files::FileKind::Regular) return true;
+        if (kind_ == files::FileKind::Regular) return true;
         files::closeInput(fd_);
         fd_ = -1;
-        error_ = kind == files::FileKind::Folder ? EISDIR : EINVAL;
+        if (kind_ == files::FileKind::Folder) error_ = EISDIR;
         return false;
     }
 
@@ -98,6 +104,7 @@ private:
     std::string path_;
     int fd_ = -1;
     int error_ = 0;
+    files::FileKind kind_ = files::FileKind::Other;
     std::string buffer_;
     std::size_t at_ = 0;
     std::string line_;
@@ -188,12 +195,161 @@ std::uint64_t caseNumberOf(std::string_view line)
     return n;
 }
 
-bool isStatus(std::string_view text)
+// A field as a message quotes it: bytes that are no printable ASCII as
+// \xHH, a long one cut.
+std::string shown(std::string_view text)
+{
+    constexpr std::size_t kLongest = 40;
+    std::string t = "'";
+    for (std::size_t i = 0; i < text.size() && i < kLongest; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c >= 0x7f || c == '\\') {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            t += hex;
+        } else {
+            t += static_cast<char>(c);
+        }
+    }
+    if (text.size() > kLongest) t += "...";
+    return t + "'";
+}
+
+bool readStatus(std::string_view text, Status& status)
 {
     for (Status s : {Status::Ok, Status::Refused, Status::NoSteps, Status::NotFinite}) {
-        if (text == statusText(s)) return true;
+        if (text == statusText(s)) {
+            status = s;
+            return true;
+        }
     }
     return false;
+}
+
+// A number written as the table writes it, and only so: the shortest form
+// that reads back as the same double, or inf, -inf or nan.
+bool readNumber(std::string_view text, double& value)
+{
+    if (text == "nan") {
+        value = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    if (text == "inf" || text == "-inf") {
+        value = text[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        return true;
+    }
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value)) return false;
+    std::string back;
+    appendNumber(back, value);
+    return back == text;
+}
+
+// What is wrong with the fields of a row after its inputs, which are this
+// grid's; empty when nothing is. fn1, fn2, dt, nt and a status of refused
+// or no steps follow from the inputs alone; an ok case has finite peaks at
+// times of its steps, any other has nan in every peak and gain; the gains
+// and the meets column follow from the peaks (meets by this command line's
+// limits).
+std::string rowFault(const std::vector<std::string_view>& fields, std::string_view header, const PartLayout& layout,
+                     const CaseModel& model, const design::Question& question)
+{
+    auto name = [&](std::size_t i) { return "the field '" + std::string(field(header, i)) + "'"; };
+    const std::size_t at = layout.statusColumn;
+    const std::string thisCase = "this grid's case " + std::to_string(model.inputs.number);
+    const double fn1 = model.modes.frequencies.fn[0].value, fn2 = model.modes.frequencies.fn[1].value;
+    const double dt = model.grid.dt.value;
+    const std::int32_t nt = model.grid.nt;
+
+    std::string own[4];
+    appendNumber(own[0], fn1);
+    appendNumber(own[1], fn2);
+    appendNumber(own[2], dt);
+    own[3] = std::to_string(nt);
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::size_t i = at - 4 + k;
+        if (fields[i] != own[k]) {
+            return name(i) + " is " + shown(fields[i]) + ", where " + thisCase + " has " + own[k] +
+                   ": not a row this sweep wrote";
+        }
+    }
+
+    Status status = Status::Ok;
+    if (!readStatus(fields[at], status)) return shown(fields[at]) + " is no status";
+    const bool refused = model.grid.tooLong, noSteps = !refused && nt <= 0;
+    const bool notFinite = !refused && !noSteps && !(std::isfinite(fn1) && std::isfinite(fn2) && std::isfinite(dt));
+    const bool fixed = refused || noSteps || notFinite;
+    const Status fixedStatus = refused ? Status::Refused : noSteps ? Status::NoSteps : Status::NotFinite;
+    if (fixed ? status != fixedStatus : status != Status::Ok && status != Status::NotFinite) {
+        return "the status " + shown(fields[at]) + ", where " + thisCase + " is " +
+               (fixed ? "'" + std::string(statusText(fixedStatus)) + "'" : std::string("'ok' or 'not finite'")) +
+               ": not a row this sweep wrote";
+    }
+
+    // The peaks, each quantity's max, its time, min and its time, then the
+    // two gains.
+    constexpr std::size_t kPeaks = 4 * kQuantityCount;
+    double values[kPeaks + 2];
+    for (std::size_t k = 0; k < kPeaks + 2; ++k) {
+        const std::size_t i = at + 1 + k;
+        if (!readNumber(fields[i], values[k])) {
+            return name(i) + " is " + shown(fields[i]) + ": no number as the table writes one";
+        }
+        if (status != Status::Ok && !std::isnan(values[k])) {
+            return name(i) + " is " + shown(fields[i]) + " and the status " + shown(fields[at]) +
+                   ": a case that is not ok has nan for every peak";
+        }
+        if (status == Status::Ok && k < kPeaks && !std::isfinite(values[k])) {
+            return name(i) + " is " + shown(fields[i]) + " and the status 'ok': an ok case has finite peaks";
+        }
+    }
+    CaseResult r{};
+    r.inputs = model.inputs;
+    r.status = status;
+    for (std::size_t q = 0; q < kQuantityCount; ++q) {
+        r.quantity[q] = {values[4 * q], values[4 * q + 1], values[4 * q + 2], values[4 * q + 3]};
+    }
+    if (status == Status::Ok) {
+        for (std::size_t q = 0; q < kQuantityCount; ++q) {
+            const std::size_t i = at + 1 + 4 * q;
+            if (!(r.quantity[q].max >= r.quantity[q].min)) {
+                return name(i) + " is " + shown(fields[i]) + ", below " + name(i + 2) + " " + shown(fields[i + 2]);
+            }
+            // The time of a peak is a step's number times dt, as pexmoor writes it.
+            for (std::size_t j : {i + 1, i + 3}) {
+                const double t = values[j - at - 1];
+                const double step = std::nearbyint(t / dt);
+                if (std::signbit(t) || !(step >= 0.0 && step < static_cast<double>(nt)) ||
+                    (Real(step) * model.grid.dt).value != t) {
+                    return name(j) + " is " + shown(fields[j]) + ", no time of the " + own[3] + " steps of " + own[2] +
+                           " sec of " + thisCase;
+                }
+            }
+        }
+        const Real amplitude(std::fabs(model.inputs.amp));
+        for (std::size_t g = 0; g < 2; ++g) {
+            const std::size_t i = at + 1 + kPeaks + g;
+            const QuantityExtremes& acc = r.quantity[g == 0 ? kAcceleration1 : kAcceleration2];
+            std::string gain;
+            appendNumber(gain, (Real(acc.largestMagnitude()) / amplitude).value);
+            if (fields[i] != gain) {
+                return name(i) + " is " + shown(fields[i]) + ", where the peaks of its row give " + gain;
+            }
+        }
+    }
+    if (layout.columns == at + kPeaks + 4) {
+        const std::size_t i = at + kPeaks + 3;
+        const std::string_view meets = fields[i];
+        if (meets != "yes" && meets != "no" && meets != "-")
+            return name(i) + " is " + shown(meets) + ", not yes, no or -";
+        const std::string judged = design::meetsText(question, r);
+        if (meets != judged) {
+            return name(i) + " is " + shown(meets) + ", where the limits of this command line give '" + judged +
+                   "': a part made with other limits";
+        }
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -243,7 +399,26 @@ bool mergeParts(const SweepOptions& options, const Grid& grid, const std::functi
         parts.push_back(std::make_unique<Part>(path));
         Part& part = *parts.back();
         if (!part.open()) {
-            problems.push_back(path + ": cannot be read (" + std::strerror(part.error()) + ")");
+            const int error = part.error();
+            if (error == EMFILE || error == ENFILE) {
+                // Every part is read side by side, so each is held open.
+                problems.push_back(std::to_string(options.parts.size()) +
+                                   " parts: more files than may be open at once (" + path + ", part " +
+                                   std::to_string(parts.size()) + ": " + std::strerror(error) +
+                                   "); the merge holds every part open, so raise the limit (ulimit -n)");
+            } else if (error != 0) {
+                problems.push_back(path + ": cannot be read (" + std::strerror(error) + ")");
+            } else {
+                // A pipe's rows can be read only once, and a table for
+                // standard output reads every part twice: checked whole,
+                // then written.
+                const files::FileKind kind = part.kind();
+                problems.push_back(path + ": " +
+                                   (kind == files::FileKind::Fifo     ? "a pipe, not a regular file"
+                                    : kind == files::FileKind::Device ? "a device, not a regular file"
+                                                                      : "not a regular file") +
+                                   ": each part must be a file, the table of one shard");
+            }
             return false;
         }
         const Part::Line got = part.next();
@@ -265,6 +440,7 @@ bool mergeParts(const SweepOptions& options, const Grid& grid, const std::functi
     // not this grid's.
     std::vector<std::uint64_t> current(parts.size(), 0);  // 0: the part has ended
     std::string expected;
+    std::vector<std::string_view> split;
     auto advance = [&](std::size_t i) {
         Part& part = *parts[i];
         const Part::Line got = part.next();
@@ -282,7 +458,7 @@ bool mergeParts(const SweepOptions& options, const Grid& grid, const std::functi
         }
         const std::uint64_t number = caseNumberOf(row);
         if (number == 0) {
-            problems.push_back(at(part) + "'" + std::string(field(row, 0)) + "' is no case number");
+            problems.push_back(at(part) + shown(field(row, 0)) + " is no case number");
             return false;
         }
         if (number > grid.cases()) {
@@ -296,22 +472,28 @@ bool mergeParts(const SweepOptions& options, const Grid& grid, const std::functi
                                std::to_string(current[i]) + ": the rows are not in case order");
             return false;
         }
-        CaseInputs inputs = grid.inputs(number);
-        caseSystem(inputs);
+        split.clear();
+        for (std::size_t start = 0, end = 0; end != std::string_view::npos; start = end + 1) {
+            end = row.find(',', start);
+            split.push_back(row.substr(start, end == std::string_view::npos ? end : end - start));
+        }
+        for (std::size_t k = 0; k < split.size(); ++k) {
+            if (split[k].empty()) {
+                problems.push_back(at(part) + "the field '" + std::string(field(header, k)) + "' is empty");
+                return false;
+            }
+        }
+        const CaseModel model = caseModel(grid.inputs(number));
         expected.clear();
-        appendInputs(expected, inputs);
+        appendInputs(expected, model.inputs);
         if (row.compare(0, expected.size(), expected) != 0) {
             problems.push_back(at(part) + "case " + std::to_string(number) + " is not this grid's case " +
                                std::to_string(number) + " (its inputs differ): a part of another grid");
             return false;
         }
-        if (row.back() == ',' || row.find(",,") != std::string_view::npos) {
-            const std::size_t empty = row.back() == ',' ? fields - 1 : fieldCount(row.substr(0, row.find(",,") + 1));
-            problems.push_back(at(part) + "the field '" + std::string(field(header, empty)) + "' is empty");
-            return false;
-        }
-        if (!isStatus(field(row, layout.statusColumn))) {
-            problems.push_back(at(part) + "'" + std::string(field(row, layout.statusColumn)) + "' is no status");
+        const std::string fault = rowFault(split, header, layout, model, options.question);
+        if (!fault.empty()) {
+            problems.push_back(at(part) + fault);
             return false;
         }
         current[i] = number;

@@ -28,8 +28,14 @@ PartLayout partLayout(const SweepOptions& options);
 // grid once, in case order; `write` may be empty, to check alone. True when
 // every part is this sweep's, whole, and the parts together hold every case
 // once. Otherwise false with `problems`, one line each: a part that cannot be
-// read, a header or a row that is not this grid's or is damaged (the file and
-// its line named), the cases missing and the cases given twice (as ranges).
+// read (or is no regular file, or one more than may be open at once), a
+// header or a row that is not this grid's or is damaged (the file, its line
+// and the column named), the cases missing and the cases given twice (as
+// ranges). A row is damaged unless every field is what this sweep writes for
+// its case: each number in the table's own form, the case's fn1, fn2, dt and
+// nt, a status the case can have, peaks that go with the status at times of
+// the case's steps, and the gains and meets (by options.question's limits)
+// that the peaks give.
 // It stops at the first part that cannot be read or is damaged; a write that
 // returns false stops it too, with nothing said.
 bool mergeParts(const SweepOptions& options, const Grid& grid, const std::function<bool(std::string_view)>& write,

@@ -20,8 +20,10 @@ bool parseWhole(std::string_view text, std::uint64_t& value)
     return true;
 }
 
-// --merge puts the tables of every shard together, computing nothing.
-bool mergeable(const SweepOptions& o, bool shardGiven, std::string& message)
+// --merge puts the tables of every shard together, computing nothing: it
+// draws no picture and writes no report. `pictureOption` names the first of
+// the picture's own options given, or is empty.
+bool mergeable(const SweepOptions& o, bool shardGiven, std::string_view pictureOption, std::string& message)
 {
     if (o.parts.empty()) {
         message = "--merge needs the parts: give the table of each shard";
@@ -33,6 +35,14 @@ bool mergeable(const SweepOptions& o, bool shardGiven, std::string& message)
     }
     if (!o.picture.empty()) {
         message = "-o with --merge: the merge draws no picture";
+        return false;
+    }
+    if (!o.report.empty()) {
+        message = "--report with --merge: the merge writes no report";
+        return false;
+    }
+    if (!pictureOption.empty()) {
+        message = std::string(pictureOption) + " with --merge: the merge draws no picture";
         return false;
     }
     return true;
@@ -87,7 +97,8 @@ const char* usageText()
            "  --shard K/N      only the cases whose number is K modulo N, K from 1 to N\n"
            "  --merge PART...  no computing: the tables of the shards, checked and put\n"
            "                   together into the whole table; the same model and grid\n"
-           "                   options as the shards were given, without --shard\n"
+           "                   options (and --limit) as the shards were given, without\n"
+           "                   --shard; each part a file\n"
            "  -h, --help       show this text\n"
            "  --version        show the version\n"
            "\n"
@@ -297,6 +308,11 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
                   "table with --limit has its meets column";
         return false;
     }
+    const std::string_view pictureOption = titleGiven   ? "--title"
+                                           : untilGiven ? "--until"
+                                           : namesGiven ? "--names"
+                                                        : "";
+    if (o.merge && !mergeable(o, shardGiven, pictureOption, message)) return false;
     // The picture's own options need a picture or a report.
     if (o.picture.empty() && o.report.empty() && (titleGiven || untilGiven || namesGiven)) {
         message = std::string(titleGiven   ? "--title"
@@ -305,7 +321,6 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
                   " changes the picture only: give -o FILE.svg (or --report FILE.html, which holds the picture)";
         return false;
     }
-    if (o.merge && !mergeable(o, shardGiven, message)) return false;
     if (!threadsGiven) o.threads = study::defaultThreads();
     return true;
 }
