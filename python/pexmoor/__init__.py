@@ -231,6 +231,11 @@ def _peaks_dict(out):
     return d
 
 
+# A record of more steps than this takes a second or more: its peaks are
+# computed where Ctrl+C reaches them.
+_LONG_CASE_STEPS = 10_000_000
+
+
 def _until(until):
     """The end of a response's part in sec: infinity for the whole record."""
     if until is None:
@@ -263,6 +268,7 @@ class System:
     def __init__(self, case):
         self._case = case
         self._message = _message()
+        self._steps = None  # the record's steps, once asked
 
     @classmethod
     def _of(cls, units, options):
@@ -334,8 +340,19 @@ class System:
         """The peaks of the case by the table's column names: status, fn1,
         fn2, dt, nt, Q_max, Q_max_t, Q_min, Q_min_t for each quantity Q
         (disp1, disp2, defl, acc1, acc2), gain1, gain2."""
+        if self._steps is None:
+            self._steps = self.time_grid().nt
         out = PeaksOut()
-        _check(lib.pexmoor_peaks(byref(self._case), byref(out), self._message, _MESSAGE_SIZE), self._message)
+        if self._steps < _LONG_CASE_STEPS:
+            _check(lib.pexmoor_peaks(byref(self._case), byref(out), self._message, _MESSAGE_SIZE), self._message)
+            return _peaks_dict(out)
+        # A long record as a sweep of one case, the same numbers, which
+        # Ctrl+C stops within a second.
+        with _Progress(None) as shown:
+            status = lib.pexmoor_sweep(byref(self._case), 1, byref(out), 1, 1, shown.function, None, self._message,
+                                       _MESSAGE_SIZE)
+        shown.raise_if_stopped()
+        _check(status, self._message)
         return _peaks_dict(out)
 
     def __repr__(self):

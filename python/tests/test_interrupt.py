@@ -2,6 +2,7 @@
 steps, a design while it refines its answer. A SIGINT stops either within a
 second or so with KeyboardInterrupt, and one that comes as the library ends
 is not lost."""
+import ctypes
 import os
 import signal
 import subprocess
@@ -25,6 +26,8 @@ GRID_CASES = 3
 INTERRUPTED = [
     pytest.param(f"pexmoor.sweep(threads=2, **{LONG_CASES!r})", "started", id="sweep-inside-long-cases"),
     pytest.param(f"pexmoor.design(threads=1, best='acc2', **{LONG_CASES!r})", "started", id="design-inside-grid"),
+    pytest.param(f"pexmoor.System.chain(**{dict(LONG_CASES, k2=50000)!r}).peaks()", "started",
+                 id="peaks-of-a-long-case"),
     pytest.param(f"pexmoor.design(threads=2, progress=refining, **{LONG_REFINING!r})", "refining",
                  id="design-while-refining"),
 ]
@@ -109,3 +112,15 @@ def test_a_ctrl_c_as_the_work_ends_is_not_lost(monkeypatch, work):
     monkeypatch.setattr(pexmoor, "lib", LateSignal(pexmoor.lib))
     with pytest.raises(KeyboardInterrupt):
         work()
+
+
+def test_a_long_cases_peaks_are_those_of_the_library_call():
+    # 1.2e7 steps: past the length from which peaks() is computed as a
+    # sweep of one case, which Ctrl+C reaches.
+    box = pexmoor.System.chain(**dict(LONG_CASES, k2=50000, dur=9e-6))
+    assert box.time_grid().nt > 10_000_000
+    out = pexmoor._capi.PeaksOut()
+    message = ctypes.create_string_buffer(512)
+    assert pexmoor.lib.pexmoor_peaks(ctypes.byref(box._case), ctypes.byref(out), message, 512) == 0
+    peaks = box.peaks()
+    assert peaks["status"] == "ok" and peaks == pexmoor._peaks_dict(out)
