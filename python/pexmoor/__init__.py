@@ -15,7 +15,7 @@ import json as _json
 import math
 import signal
 import threading
-from ctypes import byref, c_char_p, c_size_t
+from ctypes import byref, c_size_t
 
 import numpy as np
 
