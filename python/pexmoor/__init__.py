@@ -12,9 +12,10 @@ the package calls their library through its C interface.
 """
 import ctypes
 import json as _json
+import math
 import signal
 import threading
-from ctypes import byref, c_char_p, c_size_t
+from ctypes import byref, c_size_t
 
 import numpy as np
 
@@ -61,35 +62,59 @@ def _message():
     return ctypes.create_string_buffer(_MESSAGE_SIZE)
 
 
-def _text(value):
+def _short(value):
+    """A value for a message: a huge whole number by its digits' count."""
+    if isinstance(value, int) and not isinstance(value, bool) and abs(value) >= 10**30:
+        return f"a whole number of {len(str(abs(value)))} digits"
+    return repr(value)
+
+
+def _c_text(argument, text):
+    """A text as the library takes it: UTF-8 ended by a NUL, so one without
+    a NUL of its own (it would end the text there, unseen)."""
+    if isinstance(text, (bytes, bytearray)):
+        try:
+            text = bytes(text).decode("utf-8")
+        except UnicodeDecodeError:
+            raise ValueError(f"{argument}: {text!r} is not UTF-8") from None
+    if not isinstance(text, str):
+        raise TypeError(f"{argument}: a str, not {_short(text)}")
+    if "\0" in text:
+        raise ValueError(f"{argument}: {text!r} holds a NUL character")
+    try:
+        return text.encode("utf-8")
+    except UnicodeEncodeError:
+        raise ValueError(f"{argument}: {text!r} cannot be written in UTF-8") from None
+
+
+def _text(value, argument):
     """An option's value as the sweep's grammar writes it: text as it is,
     numbers as the shortest decimal that reads back as the same double,
-    sequences and arrays as lists."""
-    if isinstance(value, str):
-        return value
-    if isinstance(value, (bytes, bytearray)):
-        return value.decode()
+    sequences and arrays as lists. `argument` names it in a message."""
+    if isinstance(value, (str, bytes, bytearray)):
+        return _c_text(argument, value).decode("utf-8")
     if isinstance(value, (list, tuple, np.ndarray)):
         items = np.asarray(value).ravel().tolist() if isinstance(value, np.ndarray) else value
-        return ",".join(_text(item) for item in items)
+        return ",".join(_text(item, argument) for item in items)
     if isinstance(value, (bool, np.bool_)):
-        raise ValueError(f"{value!r} is not a number")
+        raise ValueError(f"{argument}: {value!r} is not a number")
     try:
         return repr(float(value))
+    except OverflowError:
+        raise ValueError(f"{argument}: {_short(value)} is beyond the range of doubles") from None
     except (TypeError, ValueError):
-        raise ValueError(f"{value!r} is not a number") from None
+        raise ValueError(f"{argument}: {_short(value)} is not a number") from None
 
 
-def _options(options):
-    """The C options of keyword arguments, in their order, and what keeps
-    their texts alive."""
-    keep = []
-    array = (_capi.Option * max(len(options), 1))()
-    for k, (name, value) in enumerate(options.items()):
-        entry = (name.encode(), _text(value).encode())
-        keep.append(entry)
+def _options(options, more=()):
+    """The C options of keyword arguments, in their order, then the texts
+    `more` gives as (name, text); and what keeps their texts alive."""
+    keep = [(_c_text("option name", name), _text(value, name).encode()) for name, value in options.items()]
+    keep += more
+    array = (_capi.Option * max(len(keep), 1))()
+    for k, entry in enumerate(keep):
         array[k].name, array[k].text = entry
-    return array, len(options), keep
+    return array, len(keep), keep
 
 
 def values(name, text, units="metric"):
@@ -97,14 +122,15 @@ def values(name, text, units="metric"):
     array: values("k2", "20000:200000:7:log"), values("dur", "2ms,11ms")
     (in sec), values("amp", "20g") (in m/sec^2 for metric units)."""
     u = _units(units)
-    raw = _text(text).encode()
+    name = _c_text("name", name)
+    raw = _text(text, "text").encode()
     message = _message()
     count = c_size_t(0)
-    status = lib.pexmoor_values(name.encode(), raw, u, None, 0, byref(count), message, _MESSAGE_SIZE)
+    status = lib.pexmoor_values(name, raw, u, None, 0, byref(count), message, _MESSAGE_SIZE)
     if status != _capi.ERROR_SIZE or count.value == 0:
         _check(status, message)
     out = np.empty(count.value, dtype=np.float64)
-    status = lib.pexmoor_values(name.encode(), raw, u, out.ctypes.data_as(ctypes.POINTER(ctypes.c_double)),
+    status = lib.pexmoor_values(name, raw, u, out.ctypes.data_as(ctypes.POINTER(ctypes.c_double)),
                                 out.size, byref(count), message, _MESSAGE_SIZE)
     _check(status, message)
     return out
@@ -113,7 +139,17 @@ def values(name, text, units="metric"):
 def amp_from_g(g, units="metric"):
     """An amplitude in G in the unit pexmoor takes: m/sec^2 for metric units,
     G (unchanged) for English ones."""
-    return lib.pexmoor_amp_from_g(float(g), _units(units))
+    u = _units(units)
+    if isinstance(g, (bool, np.bool_)):
+        raise TypeError(f"g: a number, not {g!r}")
+    try:
+        return lib.pexmoor_amp_from_g(float(g), u)
+    except OverflowError:
+        raise ValueError(f"g: {_short(g)} is beyond the range of doubles") from None
+    except TypeError:
+        raise TypeError(f"g: a number, not {_short(g)}") from None
+    except ValueError:
+        raise ValueError(f"g: a number, not {_short(g)}") from None
 
 
 def _cases(options, units):
@@ -195,6 +231,31 @@ def _peaks_dict(out):
     return d
 
 
+# A record of more steps than this takes a second or more: its peaks are
+# computed where Ctrl+C reaches them.
+_LONG_CASE_STEPS = 10_000_000
+
+
+def _until(until):
+    """The end of a response's part in sec: infinity for the whole record."""
+    if until is None:
+        return math.inf
+    if isinstance(until, (bool, np.bool_)):
+        raise TypeError(f"until: a time in sec, not {until!r}")
+    try:
+        limit = float(until)
+    except OverflowError:
+        # A whole number beyond the doubles: beyond every record too.
+        return math.inf if until > 0 else -math.inf
+    except TypeError:
+        raise TypeError(f"until: a time in sec, not {_short(until)}") from None
+    except ValueError:
+        raise ValueError(f"until: a time in sec, not {_short(until)}") from None
+    if math.isnan(limit):
+        raise ValueError(f"until: a time in sec, not {until!r}")
+    return limit
+
+
 class System:
     """One case: the two-mass system, its damping and its pulse.
 
@@ -207,6 +268,7 @@ class System:
     def __init__(self, case):
         self._case = case
         self._message = _message()
+        self._steps = None  # the record's steps, once asked
 
     @classmethod
     def _of(cls, units, options):
@@ -256,15 +318,15 @@ class System:
     def response(self, until=None):
         """The response over the whole record, or over its steps up to
         `until` sec, into arrays filled once by the library."""
+        limit = _until(until)
         grid = self.time_grid()
         if grid.too_long:
             raise ValueError("the record is refused: more steps than a signed 32-bit count holds")
         n = grid.nt
-        if until is not None:
-            until = float(until)
-            # The steps whose time, i dt, is at most `until`.
-            n = min(n, max(0, int(until / grid.dt) + 2)) if grid.dt > 0 else n
-            while n > 0 and (n - 1) * grid.dt > until:
+        if grid.dt > 0 and limit < n * grid.dt:
+            # The steps whose time, i dt, is at most `until`: none before 0.
+            n = min(n, int(limit / grid.dt) + 2) if limit >= 0 else 0
+            while n > 0 and (n - 1) * grid.dt > limit:
                 n -= 1
         t = np.empty(n)
         disp = np.empty((n, 2))
@@ -278,8 +340,19 @@ class System:
         """The peaks of the case by the table's column names: status, fn1,
         fn2, dt, nt, Q_max, Q_max_t, Q_min, Q_min_t for each quantity Q
         (disp1, disp2, defl, acc1, acc2), gain1, gain2."""
+        if self._steps is None:
+            self._steps = self.time_grid().nt
         out = PeaksOut()
-        _check(lib.pexmoor_peaks(byref(self._case), byref(out), self._message, _MESSAGE_SIZE), self._message)
+        if self._steps < _LONG_CASE_STEPS:
+            _check(lib.pexmoor_peaks(byref(self._case), byref(out), self._message, _MESSAGE_SIZE), self._message)
+            return _peaks_dict(out)
+        # A long record as a sweep of one case, the same numbers, which
+        # Ctrl+C stops within a second.
+        with _Progress(None) as shown:
+            status = lib.pexmoor_sweep(byref(self._case), 1, byref(out), 1, 1, shown.function, None, self._message,
+                                       _MESSAGE_SIZE)
+        shown.raise_if_stopped()
+        _check(status, self._message)
         return _peaks_dict(out)
 
     def __repr__(self):
@@ -322,7 +395,8 @@ class _Progress:
                 return 1
             if self.progress is not None and self.progress(done, total) is False:
                 return 1
-            return 0
+            # A Ctrl+C taken while the caller's progress ran.
+            return 1 if self.interrupted else 0
         except KeyboardInterrupt:
             self.interrupted = True
             return 1
@@ -347,6 +421,8 @@ class _Progress:
         return False
 
     def raise_if_stopped(self):
+        """Raises what stopped the work, whatever the library's status: a
+        Ctrl+C that came after the last callback is not lost either."""
         if self.error is not None:
             raise self.error
         if self.interrupted:
@@ -379,8 +455,7 @@ def sweep(*, units="metric", threads=None, progress=None, **options):
     with _Progress(progress) as shown:
         status = lib.pexmoor_sweep(cases.ctypes.data, cases.size, out.ctypes.data, out.size, n_threads,
                                    shown.function, None, message, _MESSAGE_SIZE)
-    if status == _capi.ERROR_CANCELLED:
-        shown.raise_if_stopped()
+    shown.raise_if_stopped()
     _check(status, message)
     return _table(out)
 
@@ -411,13 +486,37 @@ def _table(out):
 
 
 def _limit_texts(limits):
+    """The limits as the sweep's texts Q=VALUE: of a dict {Q: VALUE}, of one
+    text, or of a list of texts."""
     if limits is None:
         return []
     if isinstance(limits, dict):
-        return [f"{name}={_text(value)}" for name, value in limits.items()]
+        texts = []
+        for name, value in limits.items():
+            if not isinstance(name, str):
+                raise TypeError(f"limits: a quantity's name as a str, not {_short(name)}")
+            texts.append(f"{name}={_text(value, f'limits[{name!r}]')}")
+        return texts
     if isinstance(limits, str):
         return [limits]
-    return [str(limit) for limit in limits]
+    if isinstance(limits, (list, tuple)):
+        for limit in limits:
+            if not isinstance(limit, str):
+                raise TypeError(f"limits: texts Q=VALUE, not {_short(limit)}")
+        return list(limits)
+    raise TypeError(f"limits: a dict {{Q: VALUE}}, a str Q=VALUE or a list of them, not {_short(limits)}")
+
+
+def _one_name(argument, value, what):
+    """The worst option's or the best quantity's name: a str, for worst also
+    a list of one."""
+    if argument == "worst" and isinstance(value, (list, tuple)):
+        if len(value) > 1:
+            raise ValueError("--worst: one option")
+        value = value[0] if value else None
+    if value is not None and not isinstance(value, str):
+        raise TypeError(f"{argument}: {what} as a str, not {_short(value)}")
+    return value
 
 
 def design(*, limits=None, worst=None, best=None, units="metric", threads=None, progress=None, **options):
@@ -427,32 +526,30 @@ def design(*, limits=None, worst=None, best=None, units="metric", threads=None, 
     limits: {"acc2": "10g", "defl": "30mm"}, the largest magnitude each
     quantity may reach; worst: the option (or options) whose values are all to
     be survived at once; best: the quantity whose smallest peak picks the
-    best design. The study's options as for sweep()."""
+    best design. The study's options as for sweep(). progress and Ctrl+C as
+    for sweep(), also while the answer is refined between grid values."""
     u = _units(units)
     n_threads = _threads(threads)
-    array, n, keep = _options(options)
-    texts = [text.encode() for text in _limit_texts(limits)]
-    limit_array = (c_char_p * max(len(texts), 1))(*texts)
-    if isinstance(worst, (list, tuple)):
-        if len(worst) > 1:
-            raise ValueError("--worst: one option")
-        worst = worst[0] if worst else None
-    question = _capi.Question(limit_array, len(texts), worst.encode() if worst is not None else None,
-                              best.encode() if best is not None else None)
+    # The question after the study, as the sweep's command line may have it.
+    question = [(b"limit", _c_text("limits", text)) for text in _limit_texts(limits)]
+    worst = _one_name("worst", worst, "the name of an option")
+    best = _one_name("best", best, "the name of a quantity")
+    if worst is not None:
+        question.append((b"worst", _c_text("worst", worst)))
+    if best is not None:
+        question.append((b"best", _c_text("best", best)))
+    array, n, keep = _options(options, question)
     message = _message()
+    answer = ctypes.c_void_p()
     length = c_size_t(0)
-    size = 1 << 16
-    while True:
-        buffer = ctypes.create_string_buffer(size)
-        with _Progress(progress) as shown:
-            status = lib.pexmoor_design(array, n, u, byref(question), n_threads, shown.function, None, buffer, size,
-                                        byref(length), message, _MESSAGE_SIZE)
-        if status == _capi.ERROR_CANCELLED:
-            shown.raise_if_stopped()
-        if status == _capi.ERROR_SIZE and length.value + 1 > size:
-            size = length.value + 1
-            continue
-        _check(status, message)
-        break
+    with _Progress(progress) as shown:
+        status = lib.pexmoor_answer(array, n, u, n_threads, shown.function, None, byref(answer), byref(length),
+                                    message, _MESSAGE_SIZE)
+    try:
+        text = ctypes.string_at(answer.value, length.value) if answer.value else b""
+    finally:
+        lib.pexmoor_free(answer)
     del keep
-    return _json.loads(buffer.value.decode("utf-8"))
+    shown.raise_if_stopped()
+    _check(status, message)
+    return _json.loads(text.decode("utf-8"))

@@ -71,6 +71,9 @@ def _load():
         "pexmoor_sweep": (c_int, [c_void_p, c_size_t, c_void_p, c_size_t, c_uint, PROGRESS, c_void_p] + msg),
         "pexmoor_design": (c_int, [POINTER(Option), c_size_t, c_int, POINTER(Question), c_uint, PROGRESS, c_void_p,
                                    c_char_p, c_size_t, POINTER(c_size_t)] + msg),
+        "pexmoor_answer": (c_int, [POINTER(Option), c_size_t, c_int, c_uint, PROGRESS, c_void_p, POINTER(c_void_p),
+                                   POINTER(c_size_t)] + msg),
+        "pexmoor_free": (None, [c_void_p]),
     }
     for name, (restype, argtypes) in signatures.items():
         function = getattr(lib, name)

@@ -6,19 +6,26 @@ import pytest
 import pexmoor
 from conftest import README_STUDY, keywords, run
 
+# A study whose durations begin at 0 (no steps): the refining toward it
+# stays within the step budget.
+FROM_NO_STEPS = ["--m1", "40", "--k1", "400000", "--m2", "12", "--k2", "50000", "--zeta", "0.05", "--dur",
+                 "0:20ms:5", "--amp", "20g"]
+
 QUESTIONS = [
     pytest.param(dict(limits={"acc2": "10g", "defl": "30mm"}, worst=["dur"], best="acc2"),
-                 ["--limit", "acc2=10g", "--limit", "defl=30mm", "--worst", "dur", "--best", "acc2"], id="readme"),
-    pytest.param(dict(limits=["disp2=0.05"]), ["--limit", "disp2=0.05"], id="one-limit"),
-    pytest.param(dict(best="defl"), ["--best", "defl"], id="best-only"),
+                 ["--limit", "acc2=10g", "--limit", "defl=30mm", "--worst", "dur", "--best", "acc2"], README_STUDY,
+                 id="readme"),
+    pytest.param(dict(limits=["disp2=0.05"]), ["--limit", "disp2=0.05"], README_STUDY, id="one-limit"),
+    pytest.param(dict(best="defl"), ["--best", "defl"], README_STUDY, id="best-only"),
+    pytest.param(dict(limits="acc2=14g"), ["--limit", "acc2=14g"], FROM_NO_STEPS, id="durations-from-0"),
 ]
 
 
-@pytest.mark.parametrize("question, argv", QUESTIONS)
-def test_design_is_the_sweeps_json(tmp_path, sweep_exe, question, argv):
-    done = run([sweep_exe, *README_STUDY, *argv, "--json", "--threads", "2"], tmp_path)
+@pytest.mark.parametrize("question, argv, study", QUESTIONS)
+def test_design_is_the_sweeps_json(tmp_path, sweep_exe, question, argv, study):
+    done = run([sweep_exe, *study, *argv, "--json", "--threads", "2"], tmp_path)
     assert done.returncode == 0, done.stderr
-    options, units = keywords(README_STUDY)
+    options, units = keywords(study)
     answer = pexmoor.design(units=units, threads=2, **question, **options)
     assert answer == json.loads(done.stdout)
 

@@ -3,8 +3,13 @@
 // calling at once get what each gets alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -180,6 +185,134 @@ TEST(CApi, ProgressCancelsTheSweep)
         PEXMOOR_ERROR_CANCELLED);
     EXPECT_STREQ(message, "cancelled");
     EXPECT_EQ(calls, 1);
+}
+
+// A callback that asks to stop once it has seen what it waits for, and
+// notes when it asked.
+struct Stopper {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start = Clock::now(), asked{};
+    std::chrono::milliseconds after{0};  // not before this
+    uint64_t beyond = 0;                 // nor before the total passes this
+    bool stopped = false;
+    uint64_t largestTotal = 0;
+
+    static int call(uint64_t, uint64_t total, void* user)
+    {
+        Stopper& s = *static_cast<Stopper*>(user);
+        s.largestTotal = std::max(s.largestTotal, total);
+        if (s.stopped || Clock::now() - s.start < s.after || total <= s.beyond) return 0;
+        s.stopped = true;
+        s.asked = Clock::now();
+        return 1;
+    }
+    // The time from the ask to now.
+    Clock::duration sinceAsked() const { return Clock::now() - asked; }
+};
+
+// A pulse of 60 ns: 50 steps in the pulse, and a record of ten periods of
+// mode 1, 1.8e9 steps, the better part of a minute for one case.
+pexmoor_case longCase()
+{
+    pexmoor_case c{};
+    c.units = PEXMOOR_METRIC;
+    c.chain = 1;
+    c.m1 = 40;
+    c.k1 = 400000;
+    c.m2 = 12;
+    c.k2 = 50000;
+    c.zeta1 = c.zeta2 = 0.05;
+    c.dur = 6e-8;
+    c.amp = pexmoor_amp_from_g(20, PEXMOOR_METRIC);
+    return c;
+}
+
+// Cases of billions of steps stop within a second of the ask, on one
+// thread or on one thread each.
+TEST(CApiCancel, LongCasesStopSoonAfterTheCallbackAsks)
+{
+    const pexmoor_case c = longCase();
+    char message[200];
+    pexmoor_time_grid_out grid{};
+    ASSERT_EQ(pexmoor_time_grid(&c, &grid, message, sizeof message), PEXMOOR_OK);
+    ASSERT_EQ(grid.too_long, 0);
+    ASSERT_GT(grid.nt, 1'500'000'000);
+    for (const unsigned threads : {1u, 2u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const std::vector<pexmoor_case> cases(2, c);
+        std::vector<pexmoor_peaks_out> out(cases.size());
+        Stopper stopper;
+        stopper.after = std::chrono::milliseconds(1000);
+        EXPECT_EQ(pexmoor_sweep(cases.data(), cases.size(), out.data(), out.size(), threads, Stopper::call, &stopper,
+                                message, sizeof message),
+                  PEXMOOR_ERROR_CANCELLED);
+        ASSERT_TRUE(stopper.stopped);
+        EXPECT_LT(stopper.sinceAsked(), std::chrono::seconds(5));
+        EXPECT_STREQ(message, "cancelled");
+    }
+}
+
+// A design whose grid is quick and whose refining is long: three cases of
+// 4e7 steps, then a golden section of a score more between them.
+const pexmoor_option kLongRefining[] = {{"m1", "40"},     {"k1", "400000"},  {"m2", "12"},  {"k2", "40000:60000:3"},
+                                        {"zeta", "0.05"}, {"dur", "2.7e-6"}, {"amp", "20g"}};
+constexpr size_t kGridCases = 3;
+
+TEST(CApiCancel, ADesignStopsSoonAfterTheCallbackAsksWhileRefining)
+{
+    char message[200];
+    {
+        SCOPED_TRACE("pexmoor_answer");
+        std::vector<pexmoor_option> options(std::begin(kLongRefining), std::end(kLongRefining));
+        options.push_back({"best", "acc2"});
+        Stopper stopper;
+        stopper.beyond = kGridCases;  // the refining has begun
+        char* json = nullptr;
+        size_t length = 0;
+        EXPECT_EQ(pexmoor_answer(options.data(), options.size(), PEXMOOR_METRIC, 2, Stopper::call, &stopper, &json,
+                                 &length, message, sizeof message),
+                  PEXMOOR_ERROR_CANCELLED);
+        ASSERT_TRUE(stopper.stopped);
+        EXPECT_LT(stopper.sinceAsked(), std::chrono::seconds(5));
+        EXPECT_STREQ(message, "cancelled");
+        EXPECT_EQ(json, nullptr);
+        EXPECT_EQ(length, 0u);
+    }
+    {
+        SCOPED_TRACE("pexmoor_design");
+        const pexmoor_question question{nullptr, 0, nullptr, "acc2"};
+        Stopper stopper;
+        stopper.beyond = kGridCases;
+        char json[100];
+        size_t length = 0;
+        EXPECT_EQ(pexmoor_design(kLongRefining, std::size(kLongRefining), PEXMOOR_METRIC, &question, 2, Stopper::call,
+                                 &stopper, json, sizeof json, &length, message, sizeof message),
+                  PEXMOOR_ERROR_CANCELLED);
+        ASSERT_TRUE(stopper.stopped);
+        EXPECT_LT(stopper.sinceAsked(), std::chrono::seconds(5));
+        EXPECT_STREQ(message, "cancelled");
+    }
+}
+
+// The refining's cases are counted in the progress beyond the grid's.
+TEST(CApiCancel, TheProgressCountsTheRefinedCases)
+{
+    std::vector<pexmoor_option> options(std::begin(kLongRefining), std::end(kLongRefining));
+    options[5].text = "2.7e-5";  // a tenth of the steps: a second or two in all
+    options.push_back({"best", "acc2"});
+    Stopper watcher;
+    watcher.beyond = UINT64_MAX;  // never stops
+    char message[200];
+    char* json = nullptr;
+    size_t length = 0;
+    ASSERT_EQ(pexmoor_answer(options.data(), options.size(), PEXMOOR_METRIC, 2, Stopper::call, &watcher, &json, &length,
+                             message, sizeof message),
+              PEXMOOR_OK)
+        << message;
+    const std::string answer(json, length);
+    pexmoor_free(json);
+    EXPECT_EQ(answer.find("\"refined_cases\":0,"), std::string::npos) << answer;
+    EXPECT_GT(watcher.largestTotal, kGridCases);
 }
 
 }  // namespace
