@@ -199,6 +199,58 @@ TEST(Report, RefusedOverAnInputAndWrittenWholeOrNotAtAll)
     EXPECT_EQ(readFile(folder / "r.html"), "the report before");
 }
 
+// A value no run of pexmoor takes: the plot refuses it for a run's report
+// in the words the sweep notes it with, and writes nothing.
+TEST(Report, ValuesNoRunTakesAreRefusedInTheSweepsWords)
+{
+    struct Case {
+        std::vector<std::string> plot;
+        std::string zeta, dur;  // the same values for the sweep
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"--zeta", "2"},
+         "2",
+         "11ms",
+         "--zeta 2: a damping ratio of 2 is 1 or more, and pexmoor's formulas need a ratio below 1"},
+        {{"--zeta", "1"}, "1", "11ms", "--zeta 1: a damping ratio of 1 is 1 or more"},
+        {{"--zeta", "-1"}, "-1", "11ms", "--zeta -1: a damping ratio of -1 is below 0"},
+        {{"--zeta", "-0.01"}, "-0.01", "11ms", "--zeta -0.01: a damping ratio of -0.01 is below 0"},
+        {{"--dur", "-1", "--amp", "30"},
+         "0.05",
+         "-1",
+         "--dur -1: a duration of -1 is not above 0, and pexmoor's record has no steps then"},
+        {{"--dur", "0ms", "--amp", "30"}, "0.05", "0ms", "--dur 0ms: a duration of 0ms is not above 0"},
+    };
+    TempFolder folder;
+    ASSERT_EQ(runPexmoor(folder, kSameCases[0].answers).status, 255);
+    const std::vector<std::string> made = folder.names();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        std::vector<std::string> plot = {"--report", "r.html"};
+        plot.insert(plot.end(), c.plot.begin(), c.plot.end());
+        const ChildRun refused = runPlot(folder.path, plot);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.err.find("pexmoor-plot: " + c.said), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(folder.names(), made);
+        // The sweep computes such cases and notes them in the same words.
+        const ChildRun swept = runSweep(folder.path, {"--m1", "1", "--k1", "2", "--m2", "1", "--k2", "1", "--zeta",
+                                                      c.zeta, "--dur", c.dur, "--amp", "1", "--csv", "t.csv"});
+        EXPECT_EQ(swept.status, 0) << swept.err;
+        EXPECT_NE(swept.err.find("pexmoor-sweep: note: " + c.said), std::string::npos) << swept.err;
+        std::filesystem::remove(folder / "t.csv");
+    }
+    // The edges a run takes.
+    for (const std::vector<std::string>& taken :
+         {std::vector<std::string>{"--zeta", "0"}, std::vector<std::string>{"--zeta", "0.999999"},
+          std::vector<std::string>{"--dur", "1e-300", "--amp", "-30"}}) {
+        std::vector<std::string> plot = {"--report", "r.html"};
+        plot.insert(plot.end(), taken.begin(), taken.end());
+        EXPECT_EQ(runPlot(folder.path, plot).status, 0) << taken[1];
+    }
+}
+
 TEST(Report, AStudyTabulatesUpToSixtyCasesAndLeavesMoreToTheCsv)
 {
     TempFolder folder;
