@@ -10,6 +10,7 @@
 
 #include "companion/report_numbers.h"
 #include "companion/report_page.h"
+#include "companion/xml_text.h"
 #include "report_browser.h"
 #include "sweep_harness.h"
 
@@ -251,6 +252,72 @@ TEST(Report, ValuesNoRunTakesAreRefusedInTheSweepsWords)
     }
 }
 
+// Texts cut to a most of characters, never inside one.
+TEST(Report, LongTextsShortenedOnACharacter)
+{
+    using pexmoor::companion::shortenedText;
+    const struct {
+        std::string text;
+        std::size_t most;
+        std::string shown;
+    } cases[] = {
+        {"shelf", 5, "shelf"},
+        {"shelves", 5, "shel\u2026"},
+        {"Gr\u00f6\u00dfe der Kiste", 5, "Gr\u00f6\u00df\u2026"},
+        {"\u00f6\u00f6\u00f6", 2, "\u00f6\u2026"},
+        {"\U0001F4E6\U0001F4E6\U0001F4E6", 3, "\U0001F4E6\U0001F4E6\U0001F4E6"},
+        {"\U0001F4E6\U0001F4E6\U0001F4E6", 2, "\U0001F4E6\u2026"},
+        {"", 3, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shortenedText(c.text, c.most), c.shown) << c.text;
+}
+
+// A long title and long names: the picture and the report show them
+// shortened, standard error says so, and the documents keep the whole title.
+TEST(Report, LongTitlesAndNamesAreShortenedAndSaidSo)
+{
+    TempFolder folder;
+    ASSERT_EQ(runPexmoor(folder, kSameCases[0].answers).status, 255);
+    const std::string title(3000, 'W'), shown = std::string(89, 'W') + "\u2026";
+    const ChildRun made =
+        runPlot(folder.path, {"--report", "r.html", "--title", title, "--names", "the upper shelf of the rack,box"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err,
+              "pexmoor-plot: note: the title is shown shortened to 90 characters\n"
+              "pexmoor-plot: note: the name the upper shelf\u2026 is shown shortened to 16 characters\n");
+    const std::string html = readFile(folder / "r.html"), svg = readFile(folder / "histories.svg");
+    EXPECT_NE(html.find("<h1 class=\"long\">" + shown + "</h1>"), std::string::npos);
+    EXPECT_NE(html.find("<title>" + title + "</title>"), std::string::npos);
+    EXPECT_NE(html.find("displacement, the upper shelf\u2026 (in)"), std::string::npos);
+    EXPECT_NE(svg.find("font-weight=\"bold\" fill=\"#1a1a1a\">" + shown + "</text>"), std::string::npos);
+    EXPECT_NE(svg.find("<title>" + title + "</title>"), std::string::npos);
+    EXPECT_NE(svg.find(">spring deflection, box \u2212 the upper shelf\u2026</text>"), std::string::npos);
+    EXPECT_EQ(svg.find("the upper shelf of"), std::string::npos);
+    EXPECT_EQ(html.find("the upper shelf of"), std::string::npos);
+    // Without a report, the picture's shortening is said the same.
+    const ChildRun picture = runPlot(folder.path, {"--title", title});
+    ASSERT_EQ(picture.status, 0) << picture.err;
+    EXPECT_EQ(picture.err, "pexmoor-plot: note: the title is shown shortened to 90 characters\n");
+    // The sweep's one case, the same.
+    const ChildRun swept =
+        runSweep(folder.path, {"--report", "case.html", "--title", title,  "--names", "the upper shelf of the rack,box",
+                               "--m1",     "1",         "--k1",    "2",    "--m2",    "1",
+                               "--k2",     "1",         "--zeta",  "0.05", "--dur",   "1",
+                               "--amp",    "1",         "--csv",   "t.csv"});
+    ASSERT_EQ(swept.status, 0) << swept.err;
+    EXPECT_NE(
+        swept.err.find("pexmoor-sweep: note: the title is shown shortened to 90 characters\n"
+                       "pexmoor-sweep: note: the name the upper shelf\u2026 is shown shortened to 16 characters\n"),
+        std::string::npos)
+        << swept.err;
+    const std::string one = readFile(folder / "case.html");
+    EXPECT_NE(one.find("<h1 class=\"long\">" + shown + "</h1>"), std::string::npos);
+    EXPECT_NE(one.find("displacement, the upper shelf\u2026 (mm)"), std::string::npos);
+    // The command line holds each argument whole up to the title's length.
+    EXPECT_NE(one.find(" --names 'the upper shelf of the rack,box' "), std::string::npos);
+    EXPECT_NE(one.find(" --title '" + shown + "' "), std::string::npos);
+}
+
 TEST(Report, AStudyTabulatesUpToSixtyCasesAndLeavesMoreToTheCsv)
 {
     TempFolder folder;
@@ -370,6 +437,14 @@ TEST(Report, NumbersRoundedToFourDigitsFromTheWrittenDigits)
     EXPECT_EQ(pexmoor::companion::readTime("3.09100e-002"), "30.91");
 }
 
+// `count` words: "word0 word1 ...".
+std::string words(const std::string& stem, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i ? " " : "") + stem + std::to_string(i);
+    return text;
+}
+
 struct Kind {
     const char* name;
     bool run;  // a pexmoor run reported by the plot, else the sweep
@@ -405,6 +480,33 @@ TEST(ReportInBrowser, EachKindPrintsOnItsA4PagesWithoutARequestOrAMessage)
           "--dur", "11ms", "--amp", "20g", "--names", "chassis,box"},
          1,
          {"20.00 G (196.1 m/sec", "11.00 ms", "chassis", "(mm)"}},
+        // Long texts: shortened and wrapped, the report stays on its page.
+        {"a run with a 400-word title and names",
+         true,
+         {"--report", "words.html", "--title", words("word", 400), "--names",
+          words("shelf", 200) + "," + words("box", 200)},
+         1,
+         {"word0 word1", "\u2026", "Peaks", "Method"}},
+        {"a run with a title of 3000 characters and no space",
+         true,
+         {"--report", "letters.html", "--title", std::string(3000, 'W'), "--names",
+          std::string(40, 'W') + "," + std::string(40, 'M')},
+         1,
+         {"WWWWWWWWWW", "W\u2026", "M\u2026", "Peaks", "Method"}},
+        {"one case with a 400-word title and names",
+         false,
+         {"--report", "case-words.html",
+          "--title",  words("word", 400),
+          "--names",  words("chassis", 200) + "," + words("box", 200),
+          "--m1",     "40",
+          "--k1",     "400000",
+          "--m2",     "12",
+          "--k2",     "60000",
+          "--zeta",   "0.05",
+          "--dur",    "11ms",
+          "--amp",    "20g"},
+         1,
+         {"word0 word1", "chassis0 chassi\u2026", "Peaks", "Method"}},
         {"a study",
          false,
          {"--report", "study.html", "--m1", "40", "--k1", "400000", "--m2", "12", "--k2", "20000:200000:7:log",
