@@ -76,6 +76,10 @@ int companionMain(int argc, char** argv)
                     (withReport ? "the report needs the run's units and modes from it"
                                 : "an amplitude in G needs the run's units from it"));
     }
+    if (!checkAmplitude(options, units, message)) {
+        std::fprintf(stderr, "pexmoor-plot: %s\nTry 'pexmoor-plot --help'.\n", message.c_str());
+        return kWrongUsage;
+    }
     pexmoor::companion::ModalTexts modes;
     if (withReport && !readModalTexts(resultsPath, resultsPath, modes, message)) return fail(message);
     if (!outputs.open(message)) return fail(message);

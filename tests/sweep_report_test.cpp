@@ -242,6 +242,23 @@ TEST(Report, ValuesNoRunTakesAreRefusedInTheSweepsWords)
         EXPECT_NE(swept.err.find("pexmoor-sweep: note: " + c.said), std::string::npos) << swept.err;
         std::filesystem::remove(folder / "t.csv");
     }
+    // An amplitude in G beyond the doubles in m/sec^2 (a metric run), as
+    // the sweep refuses it.
+    TempFolder metric;
+    ASSERT_EQ(runPexmoor(metric, kSameCases[1].answers).status, 255);
+    const std::vector<std::string> metricMade = metric.names();
+    const std::string beyond = "--amp 1e308g: a value in G is beyond the range of doubles";
+    const ChildRun huge = runPlot(metric.path, {"--report", "r.html", "--dur", "5ms", "--amp", "1e308g"});
+    EXPECT_EQ(huge.status, 2);
+    EXPECT_NE(huge.err.find("pexmoor-plot: " + beyond), std::string::npos) << huge.err;
+    EXPECT_EQ(metric.names(), metricMade);
+    const ChildRun hugeSwept = runSweep(metric.path, {"--m1", "1", "--k1", "2", "--m2", "1", "--k2", "1", "--zeta",
+                                                      "0.05", "--dur", "1", "--amp", "1e308g"});
+    EXPECT_EQ(hugeSwept.status, 2);
+    EXPECT_NE(hugeSwept.err.find("pexmoor-sweep: " + beyond), std::string::npos) << hugeSwept.err;
+    // The same in G is an English run's own unit: nothing to convert.
+    EXPECT_EQ(runPlot(folder.path, {"--report", "r.html", "--dur", "11ms", "--amp", "1e308g"}).status, 0);
+
     // The edges a run takes.
     for (const std::vector<std::string>& taken :
          {std::vector<std::string>{"--zeta", "0"}, std::vector<std::string>{"--zeta", "0.999999"},

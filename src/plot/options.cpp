@@ -178,6 +178,7 @@ bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::
             message = readWritten(study::kDur, text, options.dur, durGiven);
         } else if (std::string text; takes("", "--amp", text)) {
             message = readWritten(study::kAmp, text, options.amp, ampGiven);
+            options.ampText = text;
         } else if (message.empty()) {
             message = "unknown option " + std::string(arg);
         }
