@@ -295,12 +295,12 @@ TEST(Report, LongTitlesAndNamesAreShortenedAndSaidSo)
 {
     TempFolder folder;
     ASSERT_EQ(runPexmoor(folder, kSameCases[0].answers).status, 255);
-    const std::string title(3000, 'W'), shown = std::string(89, 'W') + "\u2026";
+    const std::string title(3000, 'W'), shown = std::string(79, 'W') + "\u2026";
     const ChildRun made =
         runPlot(folder.path, {"--report", "r.html", "--title", title, "--names", "the upper shelf of the rack,box"});
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(made.err,
-              "pexmoor-plot: note: the title is shown shortened to 90 characters\n"
+              "pexmoor-plot: note: the title is shown shortened to 80 characters\n"
               "pexmoor-plot: note: the name the upper shelf\u2026 is shown shortened to 16 characters\n");
     const std::string html = readFile(folder / "r.html"), svg = readFile(folder / "histories.svg");
     EXPECT_NE(html.find("<h1 class=\"long\">" + shown + "</h1>"), std::string::npos);
@@ -314,7 +314,7 @@ TEST(Report, LongTitlesAndNamesAreShortenedAndSaidSo)
     // Without a report, the picture's shortening is said the same.
     const ChildRun picture = runPlot(folder.path, {"--title", title});
     ASSERT_EQ(picture.status, 0) << picture.err;
-    EXPECT_EQ(picture.err, "pexmoor-plot: note: the title is shown shortened to 90 characters\n");
+    EXPECT_EQ(picture.err, "pexmoor-plot: note: the title is shown shortened to 80 characters\n");
     // The sweep's one case, the same.
     const ChildRun swept =
         runSweep(folder.path, {"--report", "case.html", "--title", title,  "--names", "the upper shelf of the rack,box",
@@ -323,7 +323,7 @@ TEST(Report, LongTitlesAndNamesAreShortenedAndSaidSo)
                                "--amp",    "1",         "--csv",   "t.csv"});
     ASSERT_EQ(swept.status, 0) << swept.err;
     EXPECT_NE(
-        swept.err.find("pexmoor-sweep: note: the title is shown shortened to 90 characters\n"
+        swept.err.find("pexmoor-sweep: note: the title is shown shortened to 80 characters\n"
                        "pexmoor-sweep: note: the name the upper shelf\u2026 is shown shortened to 16 characters\n"),
         std::string::npos)
         << swept.err;

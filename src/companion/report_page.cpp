@@ -25,7 +25,7 @@ constexpr const char* kStyle =
     "h1.long{font-size:10pt}\n"
     "h2{font-size:10pt;margin:2mm 0 0.8mm;break-after:avoid;page-break-after:avoid}\n"
     "p{margin:0 0 1.5mm}\n"
-    "p.facts{color:#555555;margin-bottom:2mm}\n"
+    "p.facts{color:#555555;margin-bottom:2mm;overflow-wrap:break-word}\n"
     "p.note{font-style:italic}\n"
     "p.small{font-size:7.5pt}\n"
     "table{border-collapse:collapse;break-inside:avoid;page-break-inside:avoid;margin:0 0 1mm}\n"

@@ -13,7 +13,7 @@ std::string xmlText(const std::string& text);
 // A title of at most kMostTitle characters fits a picture's line; a mass's
 // name of at most kMostName keeps a legend and a report's tables within the
 // page. Longer texts are shown cut, ending in an ellipsis.
-inline constexpr std::size_t kMostTitle = 90;
+inline constexpr std::size_t kMostTitle = 80;
 inline constexpr std::size_t kMostName = 16;
 
 // `text` (UTF-8) in at most `most` characters (1 or more), the ellipsis
