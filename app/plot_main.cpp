@@ -9,6 +9,7 @@
 #include "companion/input_platform.h"
 #include "companion/outputs.h"
 #include "companion/report_page.h"
+#include "companion/xml_text.h"
 #include "numeric/version.h"
 #include "plot/csv_writer.h"
 #include "plot/modal_record.h"
@@ -75,6 +76,10 @@ int companionMain(int argc, char** argv)
                     (withReport ? "the report needs the run's units and modes from it"
                                 : "an amplitude in G needs the run's units from it"));
     }
+    if (!checkAmplitude(options, units, message)) {
+        std::fprintf(stderr, "pexmoor-plot: %s\nTry 'pexmoor-plot --help'.\n", message.c_str());
+        return kWrongUsage;
+    }
     pexmoor::companion::ModalTexts modes;
     if (withReport && !readModalTexts(resultsPath, resultsPath, modes, message)) return fail(message);
     if (!outputs.open(message)) return fail(message);
@@ -90,6 +95,19 @@ int companionMain(int argc, char** argv)
         return fail(message);
     }
 
+    // What the picture and the report shorten is said here.
+    using pexmoor::companion::kMostName;
+    using pexmoor::companion::kMostTitle;
+    using pexmoor::companion::shortenedText;
+    if (shortenedText(options.title, kMostTitle) != options.title) {
+        std::fprintf(stderr, "pexmoor-plot: note: the title is shown shortened to %zu characters\n", kMostTitle);
+    }
+    for (const std::string* name : {&options.mass1, &options.mass2}) {
+        if (shortenedText(*name, kMostName) != *name) {
+            std::fprintf(stderr, "pexmoor-plot: note: the name %s is shown shortened to %zu characters\n",
+                         shortenedText(*name, kMostName).c_str(), kMostName);
+        }
+    }
     const BasePulse pulse{options.dur.value, pulseAmplitude(options, units)};
     const std::string svg =
         svgPicture(record, units, options.title, {options.mass1, options.mass2}, options.pulseGiven ? &pulse : nullptr);

@@ -10,6 +10,7 @@
 
 #include "companion/report_numbers.h"
 #include "companion/report_page.h"
+#include "companion/xml_text.h"
 #include "report_browser.h"
 #include "sweep_harness.h"
 
@@ -199,6 +200,141 @@ TEST(Report, RefusedOverAnInputAndWrittenWholeOrNotAtAll)
     EXPECT_EQ(readFile(folder / "r.html"), "the report before");
 }
 
+// A value no run of pexmoor takes: the plot refuses it for a run's report
+// in the words the sweep notes it with, and writes nothing.
+TEST(Report, ValuesNoRunTakesAreRefusedInTheSweepsWords)
+{
+    struct Case {
+        std::vector<std::string> plot;
+        std::string zeta, dur;  // the same values for the sweep
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"--zeta", "2"},
+         "2",
+         "11ms",
+         "--zeta 2: a damping ratio of 2 is 1 or more, and pexmoor's formulas need a ratio below 1"},
+        {{"--zeta", "1"}, "1", "11ms", "--zeta 1: a damping ratio of 1 is 1 or more"},
+        {{"--zeta", "-1"}, "-1", "11ms", "--zeta -1: a damping ratio of -1 is below 0"},
+        {{"--zeta", "-0.01"}, "-0.01", "11ms", "--zeta -0.01: a damping ratio of -0.01 is below 0"},
+        {{"--dur", "-1", "--amp", "30"},
+         "0.05",
+         "-1",
+         "--dur -1: a duration of -1 is not above 0, and pexmoor's record has no steps then"},
+        {{"--dur", "0ms", "--amp", "30"}, "0.05", "0ms", "--dur 0ms: a duration of 0ms is not above 0"},
+    };
+    TempFolder folder;
+    ASSERT_EQ(runPexmoor(folder, kSameCases[0].answers).status, 255);
+    const std::vector<std::string> made = folder.names();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        std::vector<std::string> plot = {"--report", "r.html"};
+        plot.insert(plot.end(), c.plot.begin(), c.plot.end());
+        const ChildRun refused = runPlot(folder.path, plot);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.err.find("pexmoor-plot: " + c.said), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(folder.names(), made);
+        // The sweep computes such cases and notes them in the same words.
+        const ChildRun swept = runSweep(folder.path, {"--m1", "1", "--k1", "2", "--m2", "1", "--k2", "1", "--zeta",
+                                                      c.zeta, "--dur", c.dur, "--amp", "1", "--csv", "t.csv"});
+        EXPECT_EQ(swept.status, 0) << swept.err;
+        EXPECT_NE(swept.err.find("pexmoor-sweep: note: " + c.said), std::string::npos) << swept.err;
+        std::filesystem::remove(folder / "t.csv");
+    }
+    // An amplitude in G beyond the doubles in m/sec^2 (a metric run), as
+    // the sweep refuses it.
+    TempFolder metric;
+    ASSERT_EQ(runPexmoor(metric, kSameCases[1].answers).status, 255);
+    const std::vector<std::string> metricMade = metric.names();
+    const std::string beyond = "--amp 1e308g: a value in G is beyond the range of doubles";
+    const ChildRun huge = runPlot(metric.path, {"--report", "r.html", "--dur", "5ms", "--amp", "1e308g"});
+    EXPECT_EQ(huge.status, 2);
+    EXPECT_NE(huge.err.find("pexmoor-plot: " + beyond), std::string::npos) << huge.err;
+    EXPECT_EQ(metric.names(), metricMade);
+    const ChildRun hugeSwept = runSweep(metric.path, {"--m1", "1", "--k1", "2", "--m2", "1", "--k2", "1", "--zeta",
+                                                      "0.05", "--dur", "1", "--amp", "1e308g"});
+    EXPECT_EQ(hugeSwept.status, 2);
+    EXPECT_NE(hugeSwept.err.find("pexmoor-sweep: " + beyond), std::string::npos) << hugeSwept.err;
+    // The same in G is an English run's own unit: nothing to convert.
+    EXPECT_EQ(runPlot(folder.path, {"--report", "r.html", "--dur", "11ms", "--amp", "1e308g"}).status, 0);
+
+    // The edges a run takes.
+    for (const std::vector<std::string>& taken :
+         {std::vector<std::string>{"--zeta", "0"}, std::vector<std::string>{"--zeta", "0.999999"},
+          std::vector<std::string>{"--dur", "1e-300", "--amp", "-30"}}) {
+        std::vector<std::string> plot = {"--report", "r.html"};
+        plot.insert(plot.end(), taken.begin(), taken.end());
+        EXPECT_EQ(runPlot(folder.path, plot).status, 0) << taken[1];
+    }
+}
+
+// Texts cut to a most of characters, never inside one.
+TEST(Report, LongTextsShortenedOnACharacter)
+{
+    using pexmoor::companion::shortenedText;
+    const struct {
+        std::string text;
+        std::size_t most;
+        std::string shown;
+    } cases[] = {
+        {"shelf", 5, "shelf"},
+        {"shelves", 5, "shel\u2026"},
+        {"Gr\u00f6\u00dfe der Kiste", 5, "Gr\u00f6\u00df\u2026"},
+        {"\u00f6\u00f6\u00f6", 2, "\u00f6\u2026"},
+        {"\U0001F4E6\U0001F4E6\U0001F4E6", 3, "\U0001F4E6\U0001F4E6\U0001F4E6"},
+        {"\U0001F4E6\U0001F4E6\U0001F4E6", 2, "\U0001F4E6\u2026"},
+        {"", 3, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shortenedText(c.text, c.most), c.shown) << c.text;
+}
+
+// A long title and long names: the picture and the report show them
+// shortened, standard error says so, and the documents keep the whole title.
+TEST(Report, LongTitlesAndNamesAreShortenedAndSaidSo)
+{
+    TempFolder folder;
+    ASSERT_EQ(runPexmoor(folder, kSameCases[0].answers).status, 255);
+    const std::string title(3000, 'W'), shown = std::string(79, 'W') + "\u2026";
+    const ChildRun made =
+        runPlot(folder.path, {"--report", "r.html", "--title", title, "--names", "the upper shelf of the rack,box"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err,
+              "pexmoor-plot: note: the title is shown shortened to 80 characters\n"
+              "pexmoor-plot: note: the name the upper shelf\u2026 is shown shortened to 16 characters\n");
+    const std::string html = readFile(folder / "r.html"), svg = readFile(folder / "histories.svg");
+    EXPECT_NE(html.find("<h1 class=\"long\">" + shown + "</h1>"), std::string::npos);
+    EXPECT_NE(html.find("<title>" + title + "</title>"), std::string::npos);
+    EXPECT_NE(html.find("displacement, the upper shelf\u2026 (in)"), std::string::npos);
+    EXPECT_NE(svg.find("font-weight=\"bold\" fill=\"#1a1a1a\">" + shown + "</text>"), std::string::npos);
+    EXPECT_NE(svg.find("<title>" + title + "</title>"), std::string::npos);
+    EXPECT_NE(svg.find(">spring deflection, box \u2212 the upper shelf\u2026</text>"), std::string::npos);
+    EXPECT_EQ(svg.find("the upper shelf of"), std::string::npos);
+    EXPECT_EQ(html.find("the upper shelf of"), std::string::npos);
+    // Without a report, the picture's shortening is said the same.
+    const ChildRun picture = runPlot(folder.path, {"--title", title});
+    ASSERT_EQ(picture.status, 0) << picture.err;
+    EXPECT_EQ(picture.err, "pexmoor-plot: note: the title is shown shortened to 80 characters\n");
+    // The sweep's one case, the same.
+    const ChildRun swept =
+        runSweep(folder.path, {"--report", "case.html", "--title", title,  "--names", "the upper shelf of the rack,box",
+                               "--m1",     "1",         "--k1",    "2",    "--m2",    "1",
+                               "--k2",     "1",         "--zeta",  "0.05", "--dur",   "1",
+                               "--amp",    "1",         "--csv",   "t.csv"});
+    ASSERT_EQ(swept.status, 0) << swept.err;
+    EXPECT_NE(
+        swept.err.find("pexmoor-sweep: note: the title is shown shortened to 80 characters\n"
+                       "pexmoor-sweep: note: the name the upper shelf\u2026 is shown shortened to 16 characters\n"),
+        std::string::npos)
+        << swept.err;
+    const std::string one = readFile(folder / "case.html");
+    EXPECT_NE(one.find("<h1 class=\"long\">" + shown + "</h1>"), std::string::npos);
+    EXPECT_NE(one.find("displacement, the upper shelf\u2026 (mm)"), std::string::npos);
+    // The command line holds each argument whole up to the title's length.
+    EXPECT_NE(one.find(" --names 'the upper shelf of the rack,box' "), std::string::npos);
+    EXPECT_NE(one.find(" --title '" + shown + "' "), std::string::npos);
+}
+
 TEST(Report, AStudyTabulatesUpToSixtyCasesAndLeavesMoreToTheCsv)
 {
     TempFolder folder;
@@ -318,6 +454,14 @@ TEST(Report, NumbersRoundedToFourDigitsFromTheWrittenDigits)
     EXPECT_EQ(pexmoor::companion::readTime("3.09100e-002"), "30.91");
 }
 
+// `count` words: "word0 word1 ...".
+std::string words(const std::string& stem, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i ? " " : "") + stem + std::to_string(i);
+    return text;
+}
+
 struct Kind {
     const char* name;
     bool run;  // a pexmoor run reported by the plot, else the sweep
@@ -353,6 +497,33 @@ TEST(ReportInBrowser, EachKindPrintsOnItsA4PagesWithoutARequestOrAMessage)
           "--dur", "11ms", "--amp", "20g", "--names", "chassis,box"},
          1,
          {"20.00 G (196.1 m/sec", "11.00 ms", "chassis", "(mm)"}},
+        // Long texts: shortened and wrapped, the report stays on its page.
+        {"a run with a 400-word title and names",
+         true,
+         {"--report", "words.html", "--title", words("word", 400), "--names",
+          words("shelf", 200) + "," + words("box", 200)},
+         1,
+         {"word0 word1", "\u2026", "Peaks", "Method"}},
+        {"a run with a title of 3000 characters and no space",
+         true,
+         {"--report", "letters.html", "--title", std::string(3000, 'W'), "--names",
+          std::string(40, 'W') + "," + std::string(40, 'M')},
+         1,
+         {"WWWWWWWWWW", "W\u2026", "M\u2026", "Peaks", "Method"}},
+        {"one case with a 400-word title and names",
+         false,
+         {"--report", "case-words.html",
+          "--title",  words("word", 400),
+          "--names",  words("chassis", 200) + "," + words("box", 200),
+          "--m1",     "40",
+          "--k1",     "400000",
+          "--m2",     "12",
+          "--k2",     "60000",
+          "--zeta",   "0.05",
+          "--dur",    "11ms",
+          "--amp",    "20g"},
+         1,
+         {"word0 word1", "chassis0 chassi\u2026", "Peaks", "Method"}},
         {"a study",
          false,
          {"--report", "study.html", "--m1", "40", "--k1", "400000", "--m2", "12", "--k2", "20000:200000:7:log",

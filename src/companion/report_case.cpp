@@ -179,8 +179,10 @@ void methodSection(ReportPage& page, const std::string& grid)
         "small");
 }
 
-std::string caseReport(const ReportHead& head, const CaseFacts& f)
+std::string caseReport(const ReportHead& head, const CaseFacts& facts)
 {
+    CaseFacts f = facts;
+    for (std::string& name : f.names) name = shortenedText(name, kMostName);
     ReportPage page(head.title);
     reportHead(page, head);
     std::string modes = modesTable(page, f.modes, f.inputs, f.names);

@@ -9,6 +9,9 @@ namespace pexmoor::companion {
 
 namespace {
 
+// Past this many characters a title takes more than a line at 14 pt.
+constexpr std::size_t kLongTitle = 60;
+
 // One stylesheet for every report, in the pictures' look. A4 portrait with
 // 12 mm margins leaves 186 mm by 273 mm; a picture (A4 landscape, scaled to
 // 164 mm wide) takes 164 mm by 116 mm of it.
@@ -18,10 +21,11 @@ constexpr const char* kStyle =
     "line-height:1.3;background:white}\n"
     "body{margin:0}\n"
     "@media screen{body{max-width:186mm;margin:8mm auto;padding:0 4mm}}\n"
-    "h1{font-size:14pt;margin:0 0 1mm}\n"
+    "h1{font-size:14pt;margin:0 0 1mm;overflow-wrap:break-word}\n"
+    "h1.long{font-size:10pt}\n"
     "h2{font-size:10pt;margin:2mm 0 0.8mm;break-after:avoid;page-break-after:avoid}\n"
     "p{margin:0 0 1.5mm}\n"
-    "p.facts{color:#555555;margin-bottom:2mm}\n"
+    "p.facts{color:#555555;margin-bottom:2mm;overflow-wrap:break-word}\n"
     "p.note{font-style:italic}\n"
     "p.small{font-size:7.5pt}\n"
     "table{border-collapse:collapse;break-inside:avoid;page-break-inside:avoid;margin:0 0 1mm}\n"
@@ -106,8 +110,10 @@ ReportPage::ReportPage(const std::string& title)
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<title>" +
-        htmlText(title) + "</title>\n<style>\n" + kStyle + "</style>\n</head>\n<body>\n<h1>" + htmlText(title) +
-        "</h1>\n";
+        htmlText(title) + "</title>\n<style>\n" + kStyle + "</style>\n</head>\n<body>\n" +
+        // A title of more than a line is set smaller, to keep its lines few.
+        (shortenedText(title, kLongTitle) != title ? "<h1 class=\"long\">" : "<h1>") +
+        htmlText(shortenedText(title, kMostTitle)) + "</h1>\n";
 }
 
 void ReportPage::facts(const std::string& html) { html_ += "<p class=\"facts\">" + html + "</p>\n"; }

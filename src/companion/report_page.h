@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "companion/xml_text.h"
+
 namespace pexmoor::companion {
 
 // Text made safe for HTML, as for XML (xmlText): markup characters escaped,

@@ -44,8 +44,8 @@ void pageHead(Svg& svg, const std::string& title, const std::string& facts)
         kPageWidth, kPageHeight, kFont);
     svg.raw("<title>" + xmlText(title) + "</title>\n");
     svg.add("<rect width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n", kPageWidth, kPageHeight);
-    svg.raw("<text x=\"36\" y=\"40\" font-size=\"20\" font-weight=\"bold\" fill=\"#1a1a1a\">" + xmlText(title) +
-            "</text>\n");
+    svg.raw("<text x=\"36\" y=\"40\" font-size=\"20\" font-weight=\"bold\" fill=\"#1a1a1a\">" +
+            xmlText(shortenedText(title, kMostTitle)) + "</text>\n");
     svg.raw("<text x=\"36\" y=\"66\" font-size=\"14\" fill=\"#1a1a1a\">" + xmlText(facts) + "</text>\n");
 }
 

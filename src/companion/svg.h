@@ -23,7 +23,7 @@ private:
 };
 
 // The page's head: the SVG element, the title, a white page, the title in
-// bold and a line of facts under it.
+// bold (shortened past kMostTitle characters) and a line of facts under it.
 void pageHead(Svg& svg, const std::string& title, const std::string& facts);
 
 // A value as a person reads it: up to `digits` significant digits, the sign

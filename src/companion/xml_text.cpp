@@ -80,4 +80,18 @@ std::string xmlText(const std::string& text)
     return out;
 }
 
+std::string shortenedText(const std::string& text, std::size_t most)
+{
+    // A character starts at every byte that is not a continuation byte.
+    auto starts = [](unsigned char c) { return (c & 0xC0) != 0x80; };
+    std::size_t characters = 0, cut = text.size();
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!starts(static_cast<unsigned char>(text[at]))) continue;
+        ++characters;
+        if (characters == most) cut = at;  // where the ellipsis goes, if one is needed
+        if (characters > most) return text.substr(0, cut) + "\u2026";
+    }
+    return text;
+}
+
 }  // namespace pexmoor::companion

@@ -41,11 +41,11 @@ std::vector<std::string_view> writtenNumbers(std::string_view text)
     }
 }
 
-double writtenValue(std::string_view number)
+double writtenValue(std::string_view number, study::Suffix suffix = study::Suffix::None)
 {
     study::Written w;
     std::string why;
-    return study::parseNumber(number, study::Suffix::None, w, why) ? w.value : 0.0;
+    return study::parseNumber(number, suffix, w, why) ? w.value : 0.0;
 }
 
 // Notes on values that are likely slips: each says what the value means and
@@ -63,14 +63,21 @@ void noteSlips(Reading& r)
             }
         }
     }
-    for (Parameter p : {study::kZeta, study::kZeta1, study::kZeta2}) {
+    // Values a run of pexmoor cannot take, as the plot refuses them for a
+    // run's report; the sweep tabulates those cases as they come out.
+    for (Parameter p : {study::kZeta, study::kZeta1, study::kZeta2, study::kDur}) {
         if (!s.given[p]) continue;
         const std::string& text = s.values[p].text();
         for (std::string_view n : writtenNumbers(text)) {
-            if (!(writtenValue(n) >= 1.0)) continue;
-            std::string note = dashed(study::parameterName(p)) + " " + text + ": a damping ratio of " + std::string(n) +
-                               " is 1 or more, and pexmoor's formulas need a ratio below 1: those cases are not finite";
-            if (text.find(',') != std::string::npos)
+            const double value = writtenValue(n, study::suffixOf(p));
+            const std::string fault = study::runValueFault(p, n, value);
+            if (fault.empty()) continue;
+            std::string note = dashed(study::parameterName(p)) + " " + text + ": " + fault;
+            if (p != study::kDur) {
+                note += value > -1.0 && value < 1.0 ? ": those cases grow instead of dying away"
+                                                    : ": those cases are not finite";
+            }
+            if (p != study::kDur && text.find(',') != std::string::npos)
                 note += "; a comma separates the values of a list (0.05, not 0,05)";
             r.notes.push_back(note);
             break;

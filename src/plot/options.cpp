@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "companion/input_platform.h"
+#include "study/study.h"
 #include "study/values.h"
 
 namespace pexmoor::plot {
@@ -88,13 +89,17 @@ bool readNames(const std::string& text, std::string& first, std::string& second)
     return true;
 }
 
-// One value in the sweep's grammar; a message when it is not one.
-std::string readWritten(const char* option, const std::string& text, study::Suffix suffix, study::Written& into,
-                        bool& given)
+// One value in the sweep's grammar; a message when it is not one, or when
+// it is one no run of pexmoor takes (as the sweep notes it).
+std::string readWritten(study::Parameter p, const std::string& text, study::Written& into, bool& given)
 {
-    if (given) return std::string(option) + " given twice";
+    const std::string option = std::string("--") + study::parameterName(p);
+    if (given) return option + " given twice";
     std::string why;
-    if (!study::parseNumber(text, suffix, into, why)) return std::string(option) + " " + text + ": " + why;
+    if (!study::parseNumber(text, study::suffixOf(p), into, why)) return option + " " + text + ": " + why;
+    if (const std::string fault = study::runValueFault(p, text, into.value); !fault.empty()) {
+        return option + " " + text + ": " + fault;
+    }
     given = true;
     return "";
 }
@@ -168,11 +173,12 @@ bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::
             once(reportGiven);
             if (message.empty() && options.report.empty()) message = "the report's file name is empty";
         } else if (std::string text; takes("", "--zeta", text)) {
-            message = readWritten("--zeta", text, study::Suffix::None, options.zeta, options.zetaGiven);
+            message = readWritten(study::kZeta, text, options.zeta, options.zetaGiven);
         } else if (std::string text; takes("", "--dur", text)) {
-            message = readWritten("--dur", text, study::Suffix::Milliseconds, options.dur, durGiven);
+            message = readWritten(study::kDur, text, options.dur, durGiven);
         } else if (std::string text; takes("", "--amp", text)) {
-            message = readWritten("--amp", text, study::Suffix::Gravity, options.amp, ampGiven);
+            message = readWritten(study::kAmp, text, options.amp, ampGiven);
+            options.ampText = text;
         } else if (message.empty()) {
             message = "unknown option " + std::string(arg);
         }

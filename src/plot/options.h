@@ -21,6 +21,7 @@ struct PlotOptions {
     // ratio of both modes and the pulse (then drawn with the accelerations).
     bool zetaGiven = false, pulseGiven = false;
     study::Written zeta, dur, amp;
+    std::string ampText;  // --amp as written, resolved once the units are known
     bool help = false;
     bool version = false;
 };

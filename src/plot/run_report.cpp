@@ -26,6 +26,16 @@ double pulseAmplitude(const PlotOptions& options, const Units& units)
     return inG && units.system != kEnglish ? (Real(options.amp.value) * kStandardGravity).value : options.amp.value;
 }
 
+bool checkAmplitude(const PlotOptions& options, const Units& units, std::string& message)
+{
+    if (!options.pulseGiven || options.amp.suffix != study::Suffix::Gravity || units.system == kEnglish) return true;
+    study::Values amp;
+    std::string why;
+    if (amp.parse(options.ampText, study::Suffix::Gravity, why) && amp.resolve(kStandardGravity, why)) return true;
+    message = "--amp " + options.ampText + ": " + why;
+    return false;
+}
+
 std::string runReport(const Record& record, const Units& units, const PlotOptions& options,
                       const companion::ModalTexts& modes, const std::string& picture, const std::string& date)
 {

@@ -15,6 +15,10 @@ namespace pexmoor::plot {
 // units, m/sec^2 in metric ones (an amplitude given in G converted once).
 double pulseAmplitude(const PlotOptions& options, const Units& units);
 
+// False with the sweep's message when an amplitude in G is beyond the
+// doubles in m/sec^2, as the sweep resolves one.
+bool checkAmplitude(const PlotOptions& options, const Units& units, std::string& message);
+
 std::string runReport(const Record& record, const Units& units, const PlotOptions& options,
                       const companion::ModalTexts& modes, const std::string& picture, const std::string& date);
 

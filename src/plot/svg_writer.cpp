@@ -43,9 +43,12 @@ struct Labels {
 Labels labelsFor(const MassNames& masses)
 {
     Labels l;
-    for (Curve c : {kDisplacement1, kAcceleration1}) l.legend[c] = l.name[c] = masses.first;
-    for (Curve c : {kDisplacement2, kAcceleration2}) l.legend[c] = l.name[c] = masses.second;
-    l.legend[kDeflection] = "spring deflection, " + masses.second + " \u2212 " + masses.first;
+    // Long names shortened: the legend keeps to its line.
+    const std::string first = companion::shortenedText(masses.first, companion::kMostName);
+    const std::string second = companion::shortenedText(masses.second, companion::kMostName);
+    for (Curve c : {kDisplacement1, kAcceleration1}) l.legend[c] = l.name[c] = first;
+    for (Curve c : {kDisplacement2, kAcceleration2}) l.legend[c] = l.name[c] = second;
+    l.legend[kDeflection] = "spring deflection, " + second + " \u2212 " + first;
     l.name[kDeflection] = "deflection";
     return l;
 }

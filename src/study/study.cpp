@@ -93,6 +93,19 @@ Parameter parameterNamed(const std::string& name)
 
 Suffix suffixOf(Parameter p) { return p == kDur ? Suffix::Milliseconds : p == kAmp ? Suffix::Gravity : Suffix::None; }
 
+std::string runValueFault(Parameter p, std::string_view written, double value)
+{
+    const std::string w(written);
+    if (p == kZeta || p == kZeta1 || p == kZeta2) {
+        if (!(value < 1.0))
+            return "a damping ratio of " + w + " is 1 or more, and pexmoor's formulas need a ratio below 1";
+        if (value < 0.0) return "a damping ratio of " + w + " is below 0, a damping that feeds the motion";
+    } else if (p == kDur) {
+        if (!(value > 0.0)) return "a duration of " + w + " is not above 0, and pexmoor's record has no steps then";
+    }
+    return "";
+}
+
 bool completeStudy(Study& study, std::string& message)
 {
     if (!checkModel(study, message)) return false;

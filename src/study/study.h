@@ -5,6 +5,7 @@
 // sweep's command line and the library's callers fill it in.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/system.h"
@@ -41,6 +42,15 @@ Parameter parameterNamed(const std::string& name);
 // The unit suffix a parameter's values may carry: ms on the duration, g on
 // the amplitude.
 Suffix suffixOf(Parameter p);
+
+// What a run of pexmoor cannot take in one value of the damping or the pulse,
+// `written` as the command line gives it and `value` as read: a damping
+// ratio of 1 or more (the damped frequency omegan sqrt(1 - zeta^2) is then
+// not a real number, so nothing after it is finite) or below 0 (a damping
+// that feeds the motion), a duration of 0 or below (the record then has no
+// steps). The reason, to follow "--zeta 2: "; empty for a value a run takes
+// and for every other parameter.
+std::string runValueFault(Parameter p, std::string_view written, double value);
 
 struct Study {
     UnitSystem units = kMetric;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "companion/xml_text.h"
 #include "design/reading.h"
 #include "study/runner.h"
 
@@ -289,6 +290,17 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
     static_cast<Study&>(o) = reading.study;
     o.question = reading.question;
     o.notes = reading.notes;
+    // Long texts are shown shortened, in the pictures and the report alike.
+    if (companion::shortenedText(o.title, companion::kMostTitle) != o.title) {
+        o.notes.push_back("the title is shown shortened to " + std::to_string(companion::kMostTitle) + " characters");
+    }
+    for (std::string& name : o.names) {
+        const std::string shown = companion::shortenedText(name, companion::kMostName);
+        if (shown == name) continue;
+        o.notes.push_back("the name " + shown + " is shown shortened to " + std::to_string(companion::kMostName) +
+                          " characters");
+        name = shown;
+    }
     if (!o.question.asked() && (o.json || !o.envelope.empty())) {
         message =
             std::string(o.json ? "--json" : "--envelope") + " needs a design question: --limit, --worst or --best";

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "companion/report_numbers.h"
+#include "companion/xml_text.h"
 #include "core/modes.h"
 #include "core/response.h"
 #include "core/time_grid.h"
@@ -204,7 +205,10 @@ std::string commandText(int argc, const char* const* argv)
 {
     std::string text = "pexmoor-sweep";
     for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+        // An argument as long as a title is at most, the rest of it cut: a
+        // long title or long names keep the report on its pages.
+        const std::string shown = companion::shortenedText(argv[i], companion::kMostTitle);
+        const std::string_view arg = shown;
         const bool plain = !arg.empty() && arg.find_first_not_of(
                                                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                                                "0123456789_./:,=+-%@") == std::string_view::npos;

@@ -65,7 +65,8 @@ void writtenPeaks(const CaseResult& r, companion::WrittenExtremes (&extremes)[kQ
 // The facts of a case for its report, as pexmoor would report it.
 companion::CaseFacts caseFacts(const CaseResult& r, const SweepOptions& options);
 
-// The command line as a shell would take it back, program name first.
+// The command line as a shell would take it back, program name first; an
+// argument longer than a title is shown shortened (companion/xml_text.h).
 std::string commandText(int argc, const char* const* argv);
 
 }  // namespace pexmoor::sweep
