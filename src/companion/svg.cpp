@@ -53,6 +53,18 @@ std::string glance(double value, int digits) { return pexmoor::glanceNumber(valu
 
 bool onPage(double c) { return std::isfinite(c) && std::fabs(c) < 1e6; }
 
+void panelFrame(Svg& svg, double left, double top, double right, double bottom, bool acrossZero, double zeroY)
+{
+    if (acrossZero && onPage(zeroY)) {
+        svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#8c8c8c\" stroke-width=\"1\"/>\n", left,
+                zeroY, right, zeroY);
+    }
+    svg.add(
+        "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"none\" stroke=\"#333333\" "
+        "stroke-width=\"1\"/>\n",
+        left, top, right - left, bottom - top);
+}
+
 void curvePath(Svg& svg, const std::vector<std::vector<PagePoint>>& runs, const LineStyle& style)
 {
     if (runs.empty()) return;

@@ -34,6 +34,10 @@ std::string glance(double value, int digits);
 // far off it. One that is not is left out with what it places.
 bool onPage(double c);
 
+// A panel's frame from (left, top) to (right, bottom), with the line of
+// zero at `zeroY` when the panel's values run across zero.
+void panelFrame(Svg& svg, double left, double top, double right, double bottom, bool acrossZero, double zeroY);
+
 // A point of a curve in the page's coordinates, and a curve's line style.
 struct PagePoint {
     double x, y;

@@ -11,17 +11,6 @@ namespace {
 
 std::string dashed(std::string_view name) { return "--" + std::string(name); }
 
-bool parseWhole(std::string_view text, std::uint64_t& value)
-{
-    if (text.empty() || text.size() > 15) return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    return true;
-}
-
 // The numbers of a value's text as written: the items of a list and the two
 // ends of each range.
 std::vector<std::string_view> writtenNumbers(std::string_view text)
@@ -98,6 +87,17 @@ void noteSlips(Reading& r)
 
 }  // namespace
 
+bool readWhole(std::string_view text, std::uint64_t& value)
+{
+    if (text.empty() || text.size() > 15) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return true;
+}
+
 bool isStudyOption(std::string_view name) { return study::parameterNamed(std::string(name)) != kParameterCount; }
 
 bool readStudyOption(Reading& reading, std::string_view name, std::string_view text, std::string& message)
@@ -147,7 +147,7 @@ bool readBest(Reading& reading, std::string_view text, std::string& message)
 bool readStepBudget(Reading& reading, std::string_view text, std::string& message)
 {
     std::uint64_t n = 0;
-    if (!parseWhole(text, n) || n < 1) {
+    if (!readWhole(text, n) || n < 1) {
         message = "--refine-steps " + std::string(text) + ": a whole number of steps, 1 or more";
         return false;
     }
@@ -158,7 +158,7 @@ bool readStepBudget(Reading& reading, std::string_view text, std::string& messag
 bool readThreads(std::string_view text, unsigned& threads, std::string& message)
 {
     std::uint64_t n = 0;
-    if (!parseWhole(text, n) || n < 1 || n > study::kMostThreads) {
+    if (!readWhole(text, n) || n < 1 || n > study::kMostThreads) {
         message =
             "--threads " + std::string(text) + ": a whole number from 1 to " + std::to_string(study::kMostThreads);
         return false;

@@ -3,6 +3,7 @@
 // whoever gives them: pexmoor-sweep's command line, the C interface, Python
 // (through the C interface), the studio. Each mistake has one message, each
 // likely slip one note, whichever face it was made on.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "study/study.h"
 
 namespace pexmoor::design {
+
+// A whole number of up to 15 digits, nothing else.
+bool readWhole(std::string_view text, std::uint64_t& value);
 
 struct Reading {
     Study study;

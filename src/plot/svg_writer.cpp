@@ -116,14 +116,7 @@ void panel(Svg& svg, const Frame& f, const Record& record, const Labels& labels,
             svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", b.left, f.y(v), b.right, f.y(v));
     }
     svg.raw("</g>\n");
-    if (f.value.lo < 0.0 && f.value.hi > 0.0 && onPage({f.y(0.0)})) {
-        svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#8c8c8c\" stroke-width=\"1\"/>\n",
-                b.left, f.y(0.0), b.right, f.y(0.0));
-    }
-    svg.add(
-        "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"none\" stroke=\"#333333\" "
-        "stroke-width=\"1\"/>\n",
-        b.left, b.top, b.right - b.left, b.bottom - b.top);
+    companion::panelFrame(svg, b.left, b.top, b.right, b.bottom, f.value.lo < 0.0 && f.value.hi > 0.0, f.y(0.0));
 
     // Tick labels and axis titles.
     svg.add("<g font-size=\"13\" fill=\"#1a1a1a\" text-anchor=\"end\">\n");

@@ -10,17 +10,6 @@ namespace pexmoor::sweep {
 
 namespace {
 
-bool parseWhole(std::string_view text, std::uint64_t& value)
-{
-    if (text.empty() || text.size() > 15) return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    return true;
-}
-
 // --merge puts the tables of every shard together, computing nothing: it
 // draws no picture and writes no report. `pictureOption` names the first of
 // the picture's own options given, or is empty.
@@ -263,8 +252,8 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             if (!takeValue() || !once(shardGiven)) return false;
             const std::size_t slash = value.find('/');
             std::uint64_t k = 0, n = 0;
-            if (slash == std::string_view::npos || !parseWhole(value.substr(0, slash), k) ||
-                !parseWhole(value.substr(slash + 1), n) || n < 1 || k < 1 || k > n) {
+            if (slash == std::string_view::npos || !design::readWhole(value.substr(0, slash), k) ||
+                !design::readWhole(value.substr(slash + 1), n) || n < 1 || k < 1 || k > n) {
                 message = "--shard " + std::string(value) + ": give K/N with K from 1 to N";
                 return false;
             }

@@ -90,14 +90,8 @@ void panelAxes(Svg& svg, const Frame& f, const std::string& yTitle, const std::s
             svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", b.left, f.py(v), b.right, f.py(v));
     }
     svg.raw("</g>\n");
-    if (!f.y.log && f.y.axis.lo < 0.0 && f.y.axis.hi > 0.0 && onPage(f.py(0.0))) {
-        svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#8c8c8c\" stroke-width=\"1\"/>\n",
-                b.left, f.py(0.0), b.right, f.py(0.0));
-    }
-    svg.add(
-        "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"none\" stroke=\"#333333\" "
-        "stroke-width=\"1\"/>\n",
-        b.left, b.top, b.right - b.left, b.bottom - b.top);
+    const bool acrossZero = !f.y.log && f.y.axis.lo < 0.0 && f.y.axis.hi > 0.0;
+    companion::panelFrame(svg, b.left, b.top, b.right, b.bottom, acrossZero, acrossZero ? f.py(0.0) : 0.0);
 
     svg.add("<g font-size=\"13\" fill=\"%s\" text-anchor=\"end\">\n", kInk);
     for (std::size_t i = 0; i < f.y.axis.ticks.size(); ++i) {
