@@ -8,13 +8,20 @@ sweep's table).
 
     sweep_numpy.py [K2_COUNT]   (350 stiffnesses by default: 1750 cases)
 """
+import os
 import sys
 import time
 
-import numpy as np
+# One core, as the sweep is measured with --threads 1.
+for variable in ("OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS", "MKL_NUM_THREADS"):
+    os.environ.setdefault(variable, "1")
 
-CASES_PER_CHUNK = 25
-STEPS_PER_CHUNK = 128
+import numpy as np  # noqa: E402 (after the thread settings)
+
+# A chunk of cases of about the same length (sorted by their steps), times a
+# block of steps: 32 x 1024 doubles, 256 KiB an array, which the cache holds.
+CASES_PER_CHUNK = 32
+STEPS_PER_CHUNK = 1024
 
 
 def study(k2_count):
@@ -110,22 +117,36 @@ def main():
     n = dur.size
     largest = np.full((5, n), -np.inf)
     smallest = np.full((5, n), np.inf)
+    order = np.lexsort((last, nt))  # cases of about the same length side by side
     for first in range(0, n, CASES_PER_CHUNK):
-        c = np.arange(first, min(first + CASES_PER_CHUNK, n))
+        c = order[first:first + CASES_PER_CHUNK]
         # The state carried out of the pulse, from its last step.
         qc, vc = pulse((last[c] * dt[c])[None, :], c)
-        for s0 in range(0, int(nt[c].max()), STEPS_PER_CHUNK):
-            i = np.arange(s0, min(s0 + STEPS_PER_CHUNK, int(nt[c].max())))[:, None]
+        steps, inside_to, outside_from = int(nt[c].max()), int(last[c].max()), int(last[c].min()) + 1
+        for s0 in range(0, steps, STEPS_PER_CHUNK):
+            s1 = min(s0 + STEPS_PER_CHUNK, steps)
+            i = np.arange(s0, s1)[:, None]
             t = i * dt[c]
-            inside = i <= last[c]
-            values = np.empty((5,) + t.shape)
-            if inside.any():
-                values = np.where(inside, quantities(*pulse(t, c), c), 0.0)
-            if not inside.all():
-                values = np.where(inside, values, quantities(*free(t, c, qc, vc), c))
-            valid = i < nt[c]
-            largest[:, c] = np.maximum(largest[:, c], np.where(valid, values, -np.inf).max(axis=1))
-            smallest[:, c] = np.minimum(smallest[:, c], np.where(valid, values, np.inf).min(axis=1))
+            # Rows inside every pulse, past every pulse, and between: each
+            # part computed only where some case needs it.
+            a, b = min(max(outside_from, s0), s1), min(max(inside_to + 1, s0), s1)
+            parts = []
+            if a > s0:
+                parts.append(quantities(*pulse(t[: a - s0], c), c))
+            if b > a:
+                rows = slice(a - s0, b - s0)
+                parts.append(np.where(i[rows] <= last[c], quantities(*pulse(t[rows], c), c),
+                                      quantities(*free(t[rows], c, qc, vc), c)))
+            if s1 > b:
+                parts.append(quantities(*free(t[b - s0:], c, qc, vc), c))
+            values = parts[0] if len(parts) == 1 else np.concatenate(parts, axis=1)
+            if s1 > int(nt[c].min()):
+                valid = i < nt[c]
+                largest[:, c] = np.maximum(largest[:, c], np.where(valid, values, -np.inf).max(axis=1))
+                smallest[:, c] = np.minimum(smallest[:, c], np.where(valid, values, np.inf).min(axis=1))
+            else:
+                largest[:, c] = np.maximum(largest[:, c], values.max(axis=1))
+                smallest[:, c] = np.minimum(smallest[:, c], values.min(axis=1))
     seconds = time.process_time() - start
     print("numpy: %d cases, %d steps, %.3f s CPU, largest acc2 %.6e" % (n, int(nt.sum()), seconds, largest[4].max()))
 
