@@ -270,7 +270,7 @@ int companionMain(int argc, char** argv)
 
     std::string answer;
     if (answering) {
-        answer = options.json ? answerJson(design) : answerText(design);
+        answer = options.json ? answerJson(design, options.notes) : answerText(design, options.notes);
         if (reporting) report.answer(design);
     }
     if (envelopeIndex >= 0) {

@@ -1,5 +1,6 @@
 #include "design/reading.h"
 
+#include "design/units.h"
 #include "numeric/people.h"
 #include "study/runner.h"
 
@@ -86,6 +87,22 @@ void noteSlips(Reading& r)
                               plainNumber(writtenValue(n) / kStandardGravity, 3) + " G; " + t + "g is " + t + " G");
             break;
         }
+    }
+    // A limit without a unit is in the table's unit: in metric units m/sec^2
+    // and m, where G and mm were likely meant (in English units G and in are
+    // what a person reads anyway).
+    if (s.units == kEnglish) return;
+    for (const Limit& l : r.question.limits) {
+        const std::string_view written = l.written;
+        const std::string name(written.substr(0, written.find('=')));
+        const std::string t(written.substr(written.find('=') + 1));
+        const char last = t.empty() ? ' ' : t.back();
+        if (!((last >= '0' && last <= '9') || last == '.')) continue;
+        const Quantity q = l.quantity;
+        const std::string unit = isAcceleration(q) ? "g" : "mm";
+        r.notes.push_back("--limit " + std::string(written) + " is " + t + " " + tableUnit(q, kMetric) + " = " +
+                          plainNumber(readable(q, l.value, kMetric), 3) + " " + readableUnit(q, kMetric) + "; " + name +
+                          "=" + t + unit + " is " + t + " " + readableUnit(q, kMetric));
     }
 }
 

@@ -116,6 +116,10 @@ const char* usageText()
            "  --best Q         the case (or envelope row) that meets every limit with the\n"
            "                   smallest magnitude of Q\n"
            "  --json           the answer as one JSON object, in the table's units\n"
+           "  --strict         refuse the likely slips that are otherwise noted (a\n"
+           "                   duration above 1 without ms, a damping ratio of 1 or\n"
+           "                   more, an amplitude or a limit in metric units without\n"
+           "                   g, mm, m or in) instead of computing\n"
            "  --refine-steps N the most steps a case computed between grid values may\n"
            "                   take (default: four times the grid's longest case)\n"
            "When one option still varies and its values are strictly monotone, each\n"
@@ -210,6 +214,8 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             if (!takeValue() || !once(bestGiven) || !design::readBest(reading, value, message)) return false;
         } else if (name == "--refine-steps") {
             if (!takeValue() || !once(budgetGiven) || !design::readStepBudget(reading, value, message)) return false;
+        } else if (name == "--strict") {
+            if (!flag() || !once(o.strict)) return false;
         } else if (name == "--json") {
             if (!flag() || !once(jsonGiven)) return false;
             o.json = true;
@@ -289,6 +295,13 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
     static_cast<Study&>(o) = reading.study;
     o.question = reading.question;
     o.notes = reading.notes;
+    if (o.strict && !o.notes.empty()) {
+        // Every slip at once, each on a line of its own.
+        message.clear();
+        for (const std::string& note : o.notes)
+            message += (message.empty() ? "" : "\npexmoor-sweep: ") + ("refused with --strict: " + note);
+        return false;
+    }
     if (!o.question.asked() && (o.json || !o.envelope.empty())) {
         message =
             std::string(o.json ? "--json" : "--envelope") + " needs a design question: --limit, --worst or --best";
