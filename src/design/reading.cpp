@@ -1,5 +1,7 @@
 #include "design/reading.h"
 
+#include <cmath>
+
 #include "design/units.h"
 #include "numeric/people.h"
 #include "study/runner.h"
@@ -49,6 +51,16 @@ double writtenValue(std::string_view number)
     return study::parseNumber(number, study::Suffix::None, w, why) ? w.value : 0.0;
 }
 
+// An acceleration in m/sec^2 that is a round number of G (196.133 is 20 G,
+// as pexmoor_amp_from_g gives it): written in m/sec^2 on purpose, no slip.
+bool roundInG(double metric)
+{
+    const double g = std::fabs(metric / kStandardGravity);
+    if (!(g > 0.0) || !std::isfinite(g)) return false;
+    const double scale = std::pow(10.0, 3.0 - std::floor(std::log10(g)));
+    return std::fabs(g - std::round(g * scale) / scale) <= 1e-9 * g;
+}
+
 // Notes on values that are likely slips: each says what the value means and
 // how the other reading is written, once per option.
 void noteSlips(Reading& r)
@@ -81,7 +93,7 @@ void noteSlips(Reading& r)
         for (std::string_view n : writtenNumbers(s.values[study::kAmp].text())) {
             if (!n.empty() && (n.back() == 'g' || n.back() == 'G')) continue;
             // Zero is zero in any unit: nothing to tell apart.
-            if (writtenValue(n) == 0.0) continue;
+            if (writtenValue(n) == 0.0 || roundInG(writtenValue(n))) continue;
             const std::string t(n);
             r.notes.push_back("--amp " + t + " is " + t + " m/sec^2 = " +
                               plainNumber(writtenValue(n) / kStandardGravity, 3) + " G; " + t + "g is " + t + " G");
@@ -99,6 +111,7 @@ void noteSlips(Reading& r)
         const char last = t.empty() ? ' ' : t.back();
         if (!((last >= '0' && last <= '9') || last == '.')) continue;
         const Quantity q = l.quantity;
+        if (isAcceleration(q) && roundInG(l.value)) continue;
         const std::string unit = isAcceleration(q) ? "g" : "mm";
         r.notes.push_back("--limit " + std::string(written) + " is " + t + " " + tableUnit(q, kMetric) + " = " +
                           plainNumber(readable(q, l.value, kMetric), 3) + " " + readableUnit(q, kMetric) + "; " + name +
