@@ -185,12 +185,14 @@ def _cases(options, units, stacklevel):
     once the notes on likely slips are warned of (`stacklevel` from the
     caller of this function to the package's caller)."""
     array, n, keep = _options(options)
-    _warn_slips(array, n, units, stacklevel + 1)
     message = _message()
     count = c_size_t(0)
+    # A wrong study (an option of the question among them, too) is refused
+    # first, as the sweep's command line refuses it.
     status = lib.pexmoor_study_cases(array, n, units, None, 0, byref(count), message, _MESSAGE_SIZE)
     if status != _capi.ERROR_SIZE:
         _check(status, message)
+    _warn_slips(array, n, units, stacklevel + 1)
     cases = np.empty(count.value, dtype=_CASE_DTYPE)
     status = lib.pexmoor_study_cases(array, n, units, cases.ctypes.data, cases.size, byref(count), message,
                                      _MESSAGE_SIZE)
