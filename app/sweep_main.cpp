@@ -191,6 +191,7 @@ int companionMain(int argc, char** argv)
                 std::to_string(shard.n) + ",";
     }
     for (const std::string& note : options.notes) std::fprintf(stderr, "pexmoor-sweep: note: %s\n", note.c_str());
+    for (const std::string& note : options.textNotes) std::fprintf(stderr, "pexmoor-sweep: note: %s\n", note.c_str());
     said += " on " + count(threads, "thread", "threads");
     std::fprintf(stderr, "%s\n", said.c_str());
 
@@ -270,7 +271,7 @@ int companionMain(int argc, char** argv)
 
     std::string answer;
     if (answering) {
-        answer = options.json ? answerJson(design) : answerText(design);
+        answer = options.json ? answerJson(design, options.notes) : answerText(design, options.notes);
         if (reporting) report.answer(design);
     }
     if (envelopeIndex >= 0) {

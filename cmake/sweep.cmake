@@ -23,6 +23,11 @@ if(PEXMOOR_TESTS AND SWEEP_TEST_SOURCES AND NOT CMAKE_CROSSCOMPILING)
                                                          PEXMOOR_PLOT_EXE="$<TARGET_FILE:pexmoor-plot>"
                                                          PEXMOOR_SWEEP_EXE="$<TARGET_FILE:pexmoor-sweep>")
   add_dependencies(pexmoor_sweep_tests pexmoor pexmoor-plot pexmoor-sweep)
+  # The table of wrong options and slips is driven through the command line
+  # and the C interface alike (tests/sweep_faces_test.cpp).
+  target_link_libraries(pexmoor_sweep_tests PRIVATE pexmoor_shared)
+  target_compile_definitions(pexmoor_sweep_tests PRIVATE
+    PEXMOOR_OPTION_MESSAGES="${PROJECT_SOURCE_DIR}/tests/option_messages.txt")
   gtest_discover_tests(pexmoor_sweep_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
 endif()
 

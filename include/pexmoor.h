@@ -193,7 +193,8 @@ typedef struct pexmoor_question {
 } pexmoor_question;
 
 /* The design answer to the question over the study, as pexmoor-sweep's
- * --json writes it, into json[0 .. json_size - 1] with its NUL. Writes the
+ * --json writes it, into json[0 .. json_size - 1] with its NUL. Its list
+ * "notes" holds the notes on likely slips that pexmoor_notes gives. Writes the
  * length of the text (without the NUL) to *json_length; PEXMOOR_ERROR_SIZE
  * when json_size is not above it (the answer is then computed again by a
  * call with room: pexmoor_answer gives it at once). */
@@ -214,10 +215,12 @@ PEXMOOR_API int pexmoor_answer(const pexmoor_option* options, size_t option_coun
                                size_t message_size);
 
 /* The notes on likely slips in the options' values that pexmoor-sweep
- * prints ("--dur 11 is 11 s; 11ms is 11 milliseconds"), one a line with its
- * line end, in a text the library allocates (free it with pexmoor_free), and
- * their count. The options as for pexmoor_answer; a wrong option is an
- * error, as there. */
+ * prints ("--dur 11 is 11 s; 11ms is 11 milliseconds", "--limit acc2=10 is
+ * 10 m/sec^2 = 1.02 G; acc2=10g is 10 G"), one a line with its line end, in
+ * a text the library allocates (free it with pexmoor_free), and their count.
+ * They never change what is computed; pexmoor-sweep --strict refuses them,
+ * and a caller may do the same. The options as for pexmoor_answer; a wrong
+ * option is an error, as there. */
 PEXMOOR_API int pexmoor_notes(const pexmoor_option* options, size_t option_count, int units, char** notes,
                               size_t* count, char* message, size_t message_size);
 

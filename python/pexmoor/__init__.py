@@ -15,6 +15,7 @@ import json as _json
 import math
 import signal
 import threading
+import warnings
 from ctypes import byref, c_size_t
 
 import numpy as np
@@ -22,8 +23,8 @@ import numpy as np
 from . import _capi
 from ._capi import QUANTITIES, Case, ModesOut, PeaksOut, TimeGridOut, lib
 
-__all__ = ["System", "Modes", "TimeGrid", "Response", "Table", "Cancelled", "sweep", "design", "values",
-           "amp_from_g", "__version__"]
+__all__ = ["System", "Modes", "TimeGrid", "Response", "Table", "Cancelled", "PexmoorSlipWarning", "sweep", "design",
+           "values", "amp_from_g", "__version__"]
 
 __version__ = lib.pexmoor_version().decode()
 
@@ -35,6 +36,16 @@ _UNITS = {"metric": _capi.METRIC, "english": _capi.ENGLISH}
 
 class Cancelled(Exception):
     """The work was stopped by its progress function."""
+
+
+class PexmoorSlipWarning(UserWarning):
+    """A likely slip in an option's value, as pexmoor-sweep notes it: a
+    duration above 1 without "ms" ("--dur 11 is 11 s; 11ms is 11
+    milliseconds"), a damping ratio of 1 or more (and a comma in its text),
+    an amplitude or a limit in metric units without a unit. It changes
+    nothing that is computed; turned into an error (warnings.simplefilter(
+    "error", PexmoorSlipWarning)), it refuses the slip before any work, as
+    pexmoor-sweep --strict does."""
 
 
 def _units(units):
@@ -117,6 +128,23 @@ def _options(options, more=()):
     return array, len(keep), keep
 
 
+def _warn_slips(array, n, units, stacklevel):
+    """Each note on a likely slip in the options as a PexmoorSlipWarning,
+    before any work; `stacklevel` counts from the caller of this function
+    to the caller of the package."""
+    message = _message()
+    notes = ctypes.c_void_p()
+    count = c_size_t(0)
+    status = lib.pexmoor_notes(array, n, units, byref(notes), byref(count), message, _MESSAGE_SIZE)
+    try:
+        text = ctypes.string_at(notes.value).decode("utf-8", "replace") if notes.value else ""
+    finally:
+        lib.pexmoor_free(notes)
+    _check(status, message)
+    for note in text.splitlines():
+        warnings.warn(note, PexmoorSlipWarning, stacklevel=stacklevel + 2)
+
+
 def values(name, text, units="metric"):
     """The values of an option's text as the sweep takes them, as a numpy
     array: values("k2", "20000:200000:7:log"), values("dur", "2ms,11ms")
@@ -152,14 +180,19 @@ def amp_from_g(g, units="metric"):
         raise ValueError(f"g: a number, not {_short(g)}") from None
 
 
-def _cases(options, units):
-    """The study's cases as a numpy array of the C struct, in case order."""
+def _cases(options, units, stacklevel):
+    """The study's cases as a numpy array of the C struct, in case order,
+    once the notes on likely slips are warned of (`stacklevel` from the
+    caller of this function to the package's caller)."""
     array, n, keep = _options(options)
     message = _message()
     count = c_size_t(0)
+    # A wrong study (an option of the question among them, too) is refused
+    # first, as the sweep's command line refuses it.
     status = lib.pexmoor_study_cases(array, n, units, None, 0, byref(count), message, _MESSAGE_SIZE)
     if status != _capi.ERROR_SIZE:
         _check(status, message)
+    _warn_slips(array, n, units, stacklevel + 1)
     cases = np.empty(count.value, dtype=_CASE_DTYPE)
     status = lib.pexmoor_study_cases(array, n, units, cases.ctypes.data, cases.size, byref(count), message,
                                      _MESSAGE_SIZE)
@@ -272,7 +305,8 @@ class System:
 
     @classmethod
     def _of(cls, units, options):
-        cases = _cases(options, _units(units))
+        # From System.chain or System.matrices, called by the package's caller.
+        cases = _cases(options, _units(units), 2)
         if cases.size != 1:
             raise ValueError(f"one value for each parameter of a single case, not {cases.size} cases")
         return cls(Case.from_buffer_copy(cases.tobytes()))
@@ -449,7 +483,7 @@ def sweep(*, units="metric", threads=None, progress=None, **options):
     sweep (Cancelled); Ctrl+C stops it too (KeyboardInterrupt)."""
     u = _units(units)
     n_threads = _threads(threads)
-    cases = _cases(options, u)
+    cases = _cases(options, u, 1)
     out = np.empty(cases.size, dtype=_PEAKS_DTYPE)
     message = _message()
     with _Progress(progress) as shown:
@@ -527,7 +561,9 @@ def design(*, limits=None, worst=None, best=None, units="metric", threads=None, 
     quantity may reach; worst: the option (or options) whose values are all to
     be survived at once; best: the quantity whose smallest peak picks the
     best design. The study's options as for sweep(). progress and Ctrl+C as
-    for sweep(), also while the answer is refined between grid values."""
+    for sweep(), also while the answer is refined between grid values. The
+    answer's "notes" are the notes on likely slips, each also warned of, before
+    any work, as a PexmoorSlipWarning (as sweep() and System warn)."""
     u = _units(units)
     n_threads = _threads(threads)
     # The question after the study, as the sweep's command line may have it.
@@ -539,6 +575,7 @@ def design(*, limits=None, worst=None, best=None, units="metric", threads=None, 
     if best is not None:
         question.append((b"best", _c_text("best", best)))
     array, n, keep = _options(options, question)
+    _warn_slips(array, n, u, 1)
     message = _message()
     answer = ctypes.c_void_p()
     length = c_size_t(0)

@@ -452,7 +452,7 @@ int answerOf(design::Reading& reading, int units, unsigned threads, pexmoor_prog
     control.threads = threads;
     control.progress = [&](std::uint64_t done, std::uint64_t total) { return throttled.go(done, total); };
     std::string text;
-    switch (design::designJson(reading.study, reading.question, control, answer, text)) {
+    switch (design::designJson(reading.study, reading.question, control, answer, text, reading.notes)) {
     case design::Answered::Ok:
         return PEXMOOR_OK;
     case design::Answered::Cancelled:

@@ -42,7 +42,7 @@ void jsonString(std::string& out, const std::string& text)
 
 }  // namespace
 
-std::string answerJson(const Design& design)
+std::string answerJson(const Design& design, const std::vector<std::string>& notes)
 {
     const Study& study = design.study();
     const Question& question = design.question();
@@ -184,7 +184,12 @@ std::string answerJson(const Design& design)
         j += ':';
         jsonString(j, tableUnitOf(p, study));
     }
-    j += "}}\n";
+    j += "},\"notes\":[";
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+        if (k > 0) j += ',';
+        jsonString(j, notes[k]);
+    }
+    j += "]}\n";
     return j;
 }
 

@@ -122,7 +122,7 @@ std::string stopText(const Design& design, const RefineStop& s)
 
 }  // namespace
 
-std::string answerText(const Design& design)
+std::string answerText(const Design& design, const std::vector<std::string>& notes)
 {
     const Study& study = design.study();
     const Question& question = design.question();
@@ -130,6 +130,9 @@ std::string answerText(const Design& design)
     const std::uint64_t rows = design.rows().size();
     const char* rowName = design.enveloped() ? "rows" : "cases";
     std::string text;
+
+    // A likely slip first: the verdict below may rest on it.
+    for (const std::string& note : notes) text += "Check: " + note + "\n";
 
     // What was varied and what must hold.
     std::string varied;

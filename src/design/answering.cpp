@@ -5,7 +5,7 @@
 namespace pexmoor::design {
 
 Answered designJson(const Study& study, const Question& question, const RefineControl& control, std::string& json,
-                    std::string& message)
+                    std::string& message, const std::vector<std::string>& notes)
 {
     Grid grid;
     if (!grid.build(study, message)) return Answered::Refused;
@@ -23,7 +23,7 @@ Answered designJson(const Study& study, const Question& question, const RefineCo
         message = "cancelled";
         return Answered::Cancelled;
     }
-    json = answerJson(design);
+    json = answerJson(design, notes);
     return Answered::Ok;
 }
 

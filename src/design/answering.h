@@ -3,6 +3,7 @@
 // into the design, then the refining. For the faces that want the answer
 // alone (the C interface, Python, the studio).
 #include <string>
+#include <vector>
 
 #include "design/design.h"
 
@@ -14,8 +15,9 @@ enum class Answered {
     Cancelled,  // the progress said stop, or the stop flag was set
 };
 
-// The answer as pexmoor-sweep --json writes it.
+// The answer as pexmoor-sweep --json writes it, with the notes on likely
+// slips made when the options were read.
 Answered designJson(const Study& study, const Question& question, const RefineControl& control, std::string& json,
-                    std::string& message);
+                    std::string& message, const std::vector<std::string>& notes = {});
 
 }  // namespace pexmoor::design

@@ -1,5 +1,8 @@
 #include "design/reading.h"
 
+#include <cmath>
+
+#include "design/units.h"
 #include "numeric/people.h"
 #include "study/runner.h"
 
@@ -35,6 +38,16 @@ double writtenValue(std::string_view number, study::Suffix suffix = study::Suffi
     study::Written w;
     std::string why;
     return study::parseNumber(number, suffix, w, why) ? w.value : 0.0;
+}
+
+// An acceleration in m/sec^2 that is a round number of G (196.133 is 20 G,
+// as pexmoor_amp_from_g gives it): written in m/sec^2 on purpose, no slip.
+bool roundInG(double metric)
+{
+    const double g = std::fabs(metric / kStandardGravity);
+    if (!(g > 0.0) || !std::isfinite(g)) return false;
+    const double scale = std::pow(10.0, 3.0 - std::floor(std::log10(g)));
+    return std::fabs(g - std::round(g * scale) / scale) <= 1e-9 * g;
 }
 
 // Notes on values that are likely slips: each says what the value means and
@@ -76,12 +89,29 @@ void noteSlips(Reading& r)
         for (std::string_view n : writtenNumbers(s.values[study::kAmp].text())) {
             if (!n.empty() && (n.back() == 'g' || n.back() == 'G')) continue;
             // Zero is zero in any unit: nothing to tell apart.
-            if (writtenValue(n) == 0.0) continue;
+            if (writtenValue(n) == 0.0 || roundInG(writtenValue(n))) continue;
             const std::string t(n);
             r.notes.push_back("--amp " + t + " is " + t + " m/sec^2 = " +
                               plainNumber(writtenValue(n) / kStandardGravity, 3) + " G; " + t + "g is " + t + " G");
             break;
         }
+    }
+    // A limit without a unit is in the table's unit: in metric units m/sec^2
+    // and m, where G and mm were likely meant (in English units G and in are
+    // what a person reads anyway).
+    if (s.units == kEnglish) return;
+    for (const Limit& l : r.question.limits) {
+        const std::string_view written = l.written;
+        const std::string name(written.substr(0, written.find('=')));
+        const std::string t(written.substr(written.find('=') + 1));
+        const char last = t.empty() ? ' ' : t.back();
+        if (!((last >= '0' && last <= '9') || last == '.')) continue;
+        const Quantity q = l.quantity;
+        if (isAcceleration(q) && roundInG(l.value)) continue;
+        const std::string unit = isAcceleration(q) ? "g" : "mm";
+        r.notes.push_back("--limit " + std::string(written) + " is " + t + " " + tableUnit(q, kMetric) + " = " +
+                          plainNumber(readable(q, l.value, kMetric), 3) + " " + readableUnit(q, kMetric) + "; " + name +
+                          "=" + t + unit + " is " + t + " " + readableUnit(q, kMetric));
     }
 }
 

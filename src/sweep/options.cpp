@@ -106,6 +106,11 @@ const char* usageText()
            "  --best Q         the case (or envelope row) that meets every limit with the\n"
            "                   smallest magnitude of Q\n"
            "  --json           the answer as one JSON object, in the table's units\n"
+           "  --strict         refuse the likely slips that are otherwise noted on\n"
+           "                   standard error (and, with a question, above the answer):\n"
+           "                   a duration above 1 without ms, a damping ratio of 1 or\n"
+           "                   more, in metric units an amplitude or a limit without a\n"
+           "                   unit\n"
            "  --refine-steps N the most steps a case computed between grid values may\n"
            "                   take (default: four times the grid's longest case)\n"
            "When one option still varies and its values are strictly monotone, each\n"
@@ -200,6 +205,8 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             if (!takeValue() || !once(bestGiven) || !design::readBest(reading, value, message)) return false;
         } else if (name == "--refine-steps") {
             if (!takeValue() || !once(budgetGiven) || !design::readStepBudget(reading, value, message)) return false;
+        } else if (name == "--strict") {
+            if (!flag() || !once(o.strict)) return false;
         } else if (name == "--json") {
             if (!flag() || !once(jsonGiven)) return false;
             o.json = true;
@@ -279,15 +286,23 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
     static_cast<Study&>(o) = reading.study;
     o.question = reading.question;
     o.notes = reading.notes;
+    if (o.strict && !o.notes.empty()) {
+        // Every slip at once, each on a line of its own.
+        message.clear();
+        for (const std::string& note : o.notes)
+            message += (message.empty() ? "" : "\npexmoor-sweep: ") + ("refused with --strict: " + note);
+        return false;
+    }
     // Long texts are shown shortened, in the pictures and the report alike.
     if (companion::shortenedText(o.title, companion::kMostTitle) != o.title) {
-        o.notes.push_back("the title is shown shortened to " + std::to_string(companion::kMostTitle) + " characters");
+        o.textNotes.push_back("the title is shown shortened to " + std::to_string(companion::kMostTitle) +
+                              " characters");
     }
     for (std::string& name : o.names) {
         const std::string shown = companion::shortenedText(name, companion::kMostName);
         if (shown == name) continue;
-        o.notes.push_back("the name " + shown + " is shown shortened to " + std::to_string(companion::kMostName) +
-                          " characters");
+        o.textNotes.push_back("the name " + shown + " is shown shortened to " + std::to_string(companion::kMostName) +
+                              " characters");
         name = shown;
     }
     if (!o.question.asked() && (o.json || !o.envelope.empty())) {

@@ -35,9 +35,14 @@ struct SweepOptions : Study {
     bool json = false;
     std::string envelope;  // the envelope's CSV file; none when empty
 
-    // Notes on likely slips in the values, for standard error; they never
-    // change what is computed.
+    // Notes on likely slips in the values, for standard error and, with a
+    // question, in the answer; they never change what is computed. With
+    // --strict each is a refusal instead.
     std::vector<std::string> notes;
+    // Notes on texts shown shortened (a long title or name), for standard
+    // error only.
+    std::vector<std::string> textNotes;
+    bool strict = false;
     bool merge = false;              // --merge: the tables of the shards
     std::vector<std::string> parts;  // put together into the whole
 };

@@ -402,7 +402,7 @@ void SweepReport::answerSection(companion::ReportPage& page) const
     page.heading("The answer");
     // The answer as pexmoor-sweep prints it, line by line.
     std::string answer;
-    for (const std::string& line : linesOf(design::answerText(d))) answer += htmlText(line) + "\n";
+    for (const std::string& line : linesOf(design::answerText(d, options_->notes))) answer += htmlText(line) + "\n";
     page.raw("<pre class=\"answer\">" + answer + "</pre>\n");
 
     const design::Best& best = d.best();
