@@ -111,8 +111,8 @@ TEST(SweepDesign, TheGridsEndsReadBackAsTheyWereGiven)
         {"50000:99999.99:3", "11ms", "Varied: k2 from 50000 N/m to 99999.99 N/m, 3 values\n"},
         {"20000:200000:5", "11ms", "Varied: k2 from 20000 N/m to 200000 N/m, 5 values\n"},
         {"123456.5,2e5", "11ms", "Varied: k2 from 123456.5 N/m to 200000 N/m, 2 values\n"},
-        {"20000", "6ms:20.00001ms:3",
-         "For any dur from 6 ms to 20.00001 ms, 3 values: each peak is the worst over them\n"},
+        {"20000", "6ms:20.00001ms:3", "For pulses of 6, 13.000005 and 20.00001 ms: each peak is the worst over them\n"},
+        {"20000", "6ms:20.00001ms:15", "For 15 pulses from 6 ms to 20.00001 ms: each peak is the worst over them\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -152,7 +152,7 @@ TEST(SweepDesign, AtElevenMillisecondsNoStiffnessMeetsBothLimits)
     EXPECT_FALSE(a.design.best().found);
     const std::string text = design::answerText(a.design);
     EXPECT_NE(text.find("Every limit holds: nowhere in the range"), std::string::npos) << text;
-    EXPECT_NE(text.find("acc2 <= 10 G alone: k2 from 20000 N/m to "), std::string::npos) << text;
+    EXPECT_NE(text.find("acc2 <= 10 G alone: k2 from 20000 N/m, the grid's end, to "), std::string::npos) << text;
     EXPECT_NE(text.find("defl <= 30 mm alone: k2 from "), std::string::npos) << text;
 }
 
