@@ -420,9 +420,11 @@ void Design::settleStretch(Stretch& s, const std::function<bool(const Judged&)>&
         end = {x, digits, x == lowest || x == highest, at.halt == Halt::None && meets(at.row), at.row};
         end.settled = true;
     };
-    const bool gridFrom = isGridValue(s.from), gridTo = isGridValue(s.to);
+    // The grid's own ends are printed as given; every other end, a grid
+    // value among them, is rounded inward.
+    const bool gridFrom = s.from == lowest || s.from == highest, gridTo = s.to == lowest || s.to == highest;
     if (s.from == s.to) {
-        exact(s.shownFrom, s.from, gridFrom ? 0 : kAllDigits);
+        exact(s.shownFrom, s.from, isGridValue(s.from) ? 0 : kAllDigits);
         s.shownTo = s.shownFrom;
         return;
     }
@@ -461,8 +463,8 @@ void Design::settleStretch(Stretch& s, const std::function<bool(const Judged&)>&
         if (cancelled_) return;
     }
     // No printed value short of the crossing's own meets.
-    if (!gridFrom) exact(s.shownFrom, s.from, kAllDigits);
-    if (!gridTo) exact(s.shownTo, s.to, kAllDigits);
+    if (!gridFrom) exact(s.shownFrom, s.from, isGridValue(s.from) ? 0 : kAllDigits);
+    if (!gridTo) exact(s.shownTo, s.to, isGridValue(s.to) ? 0 : kAllDigits);
 }
 
 void Design::settleEnds()
