@@ -74,20 +74,6 @@ std::string stretchesText(const Design& design, const std::vector<Stretch>& stre
     return text + "\n" + ends;
 }
 
-// The printed end a refined best lies on, if it lies on a crossing.
-const ShownEnd* bestEnd(const Design& design)
-{
-    const Best& best = design.best();
-    if (!best.refined || !design.holds().defined) return nullptr;
-    for (const Stretch& s : design.holds().all) {
-        for (const ShownEnd* e : {&s.shownFrom, &s.shownTo}) {
-            const double value = e == &s.shownFrom ? s.from : s.to;
-            if (value == best.row.x && e->settled && e->checked && e->row.status == Status::Ok) return e;
-        }
-    }
-    return nullptr;
-}
-
 // The worst option's values: listed when few, else a count and a range.
 std::string worstText(const Study& study, Parameter w)
 {
@@ -245,7 +231,7 @@ std::string answerText(const Design& design)
             std::string at;
             // A best on a crossing is printed as the crossing is, with the
             // peaks at the printed value.
-            const ShownEnd* onEnd = bestEnd(design);
+            const ShownEnd* onEnd = design.bestOnEnd();
             const Judged& shown = onEnd != nullptr ? onEnd->row : best.row;
             if (best.refined) {
                 const Parameter p = design.stillVaried()[0];

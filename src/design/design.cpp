@@ -483,3 +483,19 @@ void Design::settleEnds()
 }
 
 }  // namespace pexmoor::design
+
+namespace pexmoor::design {
+
+const ShownEnd* Design::bestOnEnd() const
+{
+    if (!best_.refined || !holds_.defined) return nullptr;
+    for (const Stretch& s : holds_.all) {
+        for (const ShownEnd* e : {&s.shownFrom, &s.shownTo}) {
+            const double value = e == &s.shownFrom ? s.from : s.to;
+            if (value == best_.row.x && e->settled && e->checked && e->row.status == Status::Ok) return e;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace pexmoor::design

@@ -104,6 +104,9 @@ public:
     const std::vector<Judged>& rows() const { return rows_; }
     const Holds& holds() const { return holds_; }
     const Best& best() const { return best_; }
+    // The printed end of the stretch where every limit holds that a refined
+    // best lies on, if it lies on a crossing: printed as that end is.
+    const ShownEnd* bestOnEnd() const;
     const std::vector<Judged>& refined() const { return refined_; }
     std::uint64_t refinedCases() const { return refinedCases_; }
     const std::vector<RefineStop>& stops() const { return stops_; }
