@@ -68,6 +68,40 @@ TEST(SweepAnswer, TheAnswerTakesStandardOutputAndTheTableGainsMeets)
     EXPECT_EQ(bare.out.find("case,"), std::string::npos) << bare.out;
 }
 
+TEST(SweepAnswer, EachEndOfAStretchGivesTheWorstPeaksComputedAtThePrintedValue)
+{
+    TempFolder folder;
+    const std::vector<std::string> model = with(kChain, {"--zeta", "0.05", "--amp", "20g", "--dur", "6ms:11ms:6"});
+    const ChildRun run = runSweep(folder.path, with(model, {"--k2", "20000:200000:60:log", "--worst", "dur", "--limit",
+                                                            "acc2=14g", "--limit", "defl=30mm", "--best", "acc2"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    // What was computed, the ends rounded inward with the worst there and
+    // the pulse that gave it, and the best on the crossing printed as it is.
+    for (const char* line : {
+             "For pulses of 6, 7, 8, 9, 10 and 11 ms: each peak is the worst over them\n",
+             "Every limit holds: k2 from 52000 N/m to 54800 N/m\n"
+             "    at 52000 N/m: acc2 13.42 G (dur 11 ms), defl 30 mm (dur 11 ms)\n"
+             "    at 54800 N/m: acc2 14 G (dur 11 ms), defl 29.74 mm (dur 11 ms)\n",
+             "  acc2 <= 14 G alone: k2 from 20000 N/m, the grid's end, to 54800 N/m\n",
+             "  defl <= 30 mm alone: k2 from 52000 N/m to 200000 N/m, the grid's end\n",
+             "Best, the smallest acc2: k2 = 52000 N/m (refined between grid values)\n",
+         }) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    }
+    // The printed values, computed again over every pulse, meet both limits.
+    const ChildRun ends = runSweep(folder.path, with(model, {"--k2", "52000,54800", "--csv", "ends.csv"}));
+    ASSERT_EQ(ends.status, 0) << ends.err;
+    Table table;
+    ASSERT_TRUE(readTable(readFile(folder / "ends.csv"), table));
+    ASSERT_EQ(table.rows.size(), 12u);
+    for (const auto& row : table.rows) {
+        SCOPED_TRACE(row.at("k2") + " " + row.at("dur"));
+        EXPECT_LE(std::max(std::fabs(std::stod(row.at("acc2_max"))), std::fabs(std::stod(row.at("acc2_min")))),
+                  14 * 9.80665);
+        EXPECT_LE(std::max(std::fabs(std::stod(row.at("defl_max"))), std::fabs(std::stod(row.at("defl_min")))), 0.03);
+    }
+}
+
 TEST(SweepAnswer, PicturesSpeakGAndMillimetresOrInches)
 {
     ASSERT_TRUE(onPath("xmllint")) << "xmllint is missing: apt-get install libxml2-utils";

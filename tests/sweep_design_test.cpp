@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "design/answer.h"
@@ -39,7 +41,8 @@ struct Answered {
     Design design;
     std::vector<CaseResult> cases;
 
-    explicit Answered(const std::vector<std::string>& args)
+    // The grid's cases computed as the sweep does; the refined points with `refineWith`.
+    explicit Answered(const std::vector<std::string>& args, CaseComputer refineWith = &computeCase)
     {
         std::string message;
         EXPECT_TRUE(parse(args, options, message)) << message;
@@ -49,6 +52,7 @@ struct Answered {
             cases.push_back(computeCase(grid.inputs(n)));
             design.add(cases.back());
         }
+        design.computeWith(refineWith);
         design.finish(2);
     }
 
@@ -111,8 +115,8 @@ TEST(SweepDesign, TheGridsEndsReadBackAsTheyWereGiven)
         {"50000:99999.99:3", "11ms", "Varied: k2 from 50000 N/m to 99999.99 N/m, 3 values\n"},
         {"20000:200000:5", "11ms", "Varied: k2 from 20000 N/m to 200000 N/m, 5 values\n"},
         {"123456.5,2e5", "11ms", "Varied: k2 from 123456.5 N/m to 200000 N/m, 2 values\n"},
-        {"20000", "6ms:20.00001ms:3",
-         "For any dur from 6 ms to 20.00001 ms, 3 values: each peak is the worst over them\n"},
+        {"20000", "6ms:20.00001ms:3", "For pulses of 6, 13.000005 and 20.00001 ms: each peak is the worst over them\n"},
+        {"20000", "6ms:20.00001ms:15", "For 15 pulses from 6 ms to 20.00001 ms: each peak is the worst over them\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -152,7 +156,7 @@ TEST(SweepDesign, AtElevenMillisecondsNoStiffnessMeetsBothLimits)
     EXPECT_FALSE(a.design.best().found);
     const std::string text = design::answerText(a.design);
     EXPECT_NE(text.find("Every limit holds: nowhere in the range"), std::string::npos) << text;
-    EXPECT_NE(text.find("acc2 <= 10 G alone: k2 from 20000 N/m to "), std::string::npos) << text;
+    EXPECT_NE(text.find("acc2 <= 10 G alone: k2 from 20000 N/m, the grid's end, to "), std::string::npos) << text;
     EXPECT_NE(text.find("defl <= 30 mm alone: k2 from "), std::string::npos) << text;
 }
 
@@ -192,6 +196,175 @@ TEST(SweepDesign, CrossingsAndTheRefinedBestAreComputedCasesBetweenTheirGridNeig
             EXPECT_GE(r.x, rows.front().x);
             EXPECT_LE(r.x, rows.back().x);
         }
+    }
+}
+
+// Reads back every end the answer prints ("    at 52000 N/m: ..." under
+// the line of its stretch), computes the case at the printed value, and
+// expects every limit of that stretch to hold there. Returns how many ends.
+int expectPrintedEndsMeet(const Answered& a, const std::string& text)
+{
+    const std::vector<design::Limit>& limits = a.design.question().limits;
+    std::vector<design::Limit> of;  // the limits of the stretch being read
+    int ends = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t eol = text.find('\n', at);
+        const std::string line = text.substr(at, eol - at);
+        at = eol + 1;
+        if (line.rfind("Every limit holds: ", 0) == 0) {
+            of = limits;
+        } else if (line.find(" alone: ") != std::string::npos) {
+            of.clear();
+            for (const design::Limit& l : limits) {
+                if (line.rfind(std::string("  ") + design::quantityName(l.quantity) + " <= ", 0) == 0) of.push_back(l);
+            }
+            EXPECT_EQ(of.size(), 1u) << line;
+        } else if (line.rfind("    at ", 0) == 0) {
+            SCOPED_TRACE(line);
+            const double printed = std::strtod(line.c_str() + 7, nullptr);
+            EXPECT_EQ(line.substr(line.find(' ', 7), 6), " N/m: ");
+            const CaseResult c = a.caseAt(kK2, printed);
+            EXPECT_EQ(c.status, Status::Ok);
+            EXPECT_FALSE(of.empty());
+            for (const design::Limit& l : of) {
+                EXPECT_LE(c.quantity[l.quantity].largestMagnitude(), l.value) << design::quantityName(l.quantity);
+            }
+            ++ends;
+        }
+    }
+    return ends;
+}
+
+// Every stretch's printed ends lie inside it (a lower end rounded up, an
+// upper end down) and stay apart, and each was checked at its value.
+void expectEndsInward(const std::vector<design::Stretch>& stretches)
+{
+    for (const design::Stretch& s : stretches) {
+        SCOPED_TRACE(std::to_string(s.from) + " to " + std::to_string(s.to));
+        EXPECT_TRUE(s.shownFrom.settled && s.shownTo.settled);
+        EXPECT_TRUE(s.shownFrom.checked && s.shownTo.checked);
+        EXPECT_GE(s.shownFrom.value, s.from);
+        EXPECT_LE(s.shownTo.value, s.to);
+        if (s.from < s.to) {
+            EXPECT_LT(s.shownFrom.value, s.shownTo.value);
+        }
+    }
+}
+
+TEST(SweepDesign, EveryPrintedEndMeetsTheLimitsOfItsStretch)
+{
+    // Limits whose crossings fall just inside and just outside a printed
+    // value: the deflection and the box's acceleration at k2 = 52000 and
+    // 54800 N/m exactly, and a hair less (the printed value then breaks the
+    // limit and the end moves inward); the acceleration at 52004 N/m makes a
+    // stretch narrower than four digits keep apart.
+    Answered plain(readmeStudy("52000", "11ms"));
+    auto limitAt = [&](Quantity q, double k2, double times) {
+        char text[80];
+        const double m = plain.caseAt(kK2, k2).quantity[q].largestMagnitude() * times;
+        std::snprintf(text, sizeof text, "%s=%.17g%s", design::quantityName(q), m, q == kDeflection ? "m" : "");
+        return std::string(text);
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> limits;
+        int moreDigits;  // 1 when the stretch where every limit holds needs more than four digits
+    };
+    const Case cases[] = {
+        {"the issue's 10 G and 30 mm", {"acc2=10g", "defl=30mm"}, 0},
+        {"14 G and 30 mm", {"acc2=14g", "defl=30mm"}, 0},
+        {"defl's crossing on 52000", {limitAt(kDeflection, 52000.0, 1.0), "acc2=14g"}, 0},
+        {"defl's crossing just above 52000", {limitAt(kDeflection, 52000.0, 1.0 - 1e-12), "acc2=14g"}, 0},
+        {"acc2's crossing on 54800", {"defl=30mm", limitAt(kAcceleration2, 54800.0, 1.0)}, 0},
+        {"acc2's crossing just below 54800", {"defl=30mm", limitAt(kAcceleration2, 54800.0, 1.0 - 1e-12)}, 0},
+        {"a stretch from 51994 to 52004", {"defl=30mm", limitAt(kAcceleration2, 52004.0, 1.0)}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = readmeStudy("20000:200000:60:log", "11ms");
+        for (const std::string& l : c.limits) args = join(args, {"--limit", l});
+        Answered a(args);
+        const design::Holds& holds = a.design.holds();
+        ASSERT_TRUE(holds.defined);
+        ASSERT_FALSE(holds.all.empty() && c.moreDigits > 0);
+        expectEndsInward(holds.all);
+        for (const design::Limit& l : a.design.question().limits) expectEndsInward(holds.limit[l.quantity]);
+        const std::string text = design::answerText(a.design);
+        EXPECT_GE(expectPrintedEndsMeet(a, text), 4) << text;
+        if (c.moreDigits > 0) {
+            EXPECT_GT(holds.all[0].shownFrom.digits, 4) << text;
+        }
+    }
+}
+
+// The peaks jump a little where the number of steps changes: here the
+// deflection jumps up at 52000 and 52010 N/m, the box's acceleration at
+// 54800 and 54790 N/m, just where the crossings' ends would be printed.
+CaseResult jumpsAtPrintedValues(const CaseInputs& in, PeakWork* work, const StopFlag* stop)
+{
+    CaseResult r = computeCase(in, work, stop);
+    const double jump = 1.01;
+    for (const auto& [k2, q] : {std::pair{52000.0, kDeflection}, std::pair{52010.0, kDeflection},
+                                std::pair{54800.0, kAcceleration2}, std::pair{54790.0, kAcceleration2}}) {
+        if (in.k2 == k2) r.quantity[q].max *= jump, r.quantity[q].min *= jump;
+    }
+    return r;
+}
+
+TEST(SweepDesign, APrintedEndThatBreaksItsLimitStepsInward)
+{
+    std::vector<std::string> args =
+        join(readmeStudy("20000:200000:60:log", "11ms"), {"--limit", "acc2=14g", "--limit", "defl=30mm"});
+    const Answered plain(args), jumpy(args, &jumpsAtPrintedValues);
+    const std::string plainText = design::answerText(plain.design), text = design::answerText(jumpy.design);
+    EXPECT_NE(plainText.find("Every limit holds: k2 from 52000 N/m to 54800 N/m\n"), std::string::npos) << plainText;
+    EXPECT_NE(text.find("Every limit holds: k2 from 52020 N/m to 54780 N/m\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("defl <= 30 mm alone: k2 from 52020 N/m to 200000 N/m, the grid's end\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("acc2 <= 14 G alone: k2 from 20000 N/m, the grid's end, to 54780 N/m\n"), std::string::npos)
+        << text;
+    // The peaks beside each end are those computed at it.
+    const design::Stretch& all = jumpy.design.holds().all.at(0);
+    EXPECT_EQ(all.shownFrom.row.magnitude[kDeflection],
+              jumpy.caseAt(kK2, 52020.0).quantity[kDeflection].largestMagnitude());
+    EXPECT_LE(all.shownTo.row.magnitude[kAcceleration2], 14.0 * kStandardGravity);
+}
+
+TEST(SweepDesign, AStretchThatReachesAnEndOfTheGridSaysSo)
+{
+    struct Case {
+        const char* k2;
+        std::vector<std::string> limits;
+        std::vector<const char*> lines;
+    };
+    const Case cases[] = {
+        {"20000:200000:60:log",
+         {"acc2=10g", "defl=30mm"},
+         {"  acc2 <= 10 G alone: k2 from 20000 N/m, the grid's end, to 31900 N/m\n    at 20000 N/m: acc2 7.755 G, "
+          "defl 45.85 mm\n",
+          "  defl <= 30 mm alone: k2 from 52000 N/m to 200000 N/m, the grid's end\n"}},
+        // Values that fall: the ends are the grid's smallest and largest.
+        {"200000:20000:30:log",
+         {"acc2=10g", "defl=30mm"},
+         {"acc2 <= 10 G alone: k2 from 20000 N/m, the grid's end, to ",
+          "defl <= 30 mm alone: k2 from 52000 N/m to 200000 N/m, the grid's end\n"}},
+        {"20000:200000:60:log",
+         {"acc2=100g"},
+         {"Every limit holds: k2 from 20000 N/m, the grid's end, to 200000 N/m, the grid's end\n"}},
+        // A grid that ends inside a stretch: 31000 is not rounded.
+        {"20000:31234.5:7",
+         {"acc2=10g"},
+         {"Every limit holds: k2 from 20000 N/m, the grid's end, to 31234.5 N/m, the grid's end\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.k2);
+        std::vector<std::string> args = readmeStudy(c.k2, "11ms");
+        for (const std::string& l : c.limits) args = join(args, {"--limit", l});
+        Answered a(args);
+        const std::string text = design::answerText(a.design);
+        for (const char* line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        expectPrintedEndsMeet(a, text);
     }
 }
 
@@ -358,6 +531,12 @@ TEST(SweepDesign, TheJsonAnswerReadsBackWithTheSameNumbers)
         "for s in a['holds']['all']: assert 20000<=s[0]<=s[1]<=200000, s\n"
         "b=a['best']\n"
         "assert b is None or (b['meets'] and b['acc2']<=14*9.80665 and b['defl']<=0.03), b\n"
+        "assert set(a['ends'])=={'acc2','defl','all'}\n"
+        "for s,e in zip(a['holds']['all'],a['ends']['all']):\n"
+        "  assert s[0]<=e[0]['k2']<=e[1]['k2']<=s[1] and e[0]['meets'] and e[1]['meets'], (s,e)\n"
+        "for s,e in zip(a['holds']['defl'],a['ends']['defl']):\n"
+        "  assert s[0]<=e[0]['k2']<=e[1]['k2']<=s[1] and e[0]['defl']<=0.03>=e[1]['defl'], (s,e)\n"
+        "  assert e[1]['grid_end'] and e[1]['k2']==200000, e\n"
         "assert a['cases']==120 and a['refined_cases']==4*len(a['refined']), a['cases']\n"
         "assert a['units']['acc2']=='m/sec^2' and a['units']['defl']=='m' and a['units']['dur']=='sec'\n";
     testing::writeFile(folder / "check.py", check);

@@ -60,34 +60,6 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
         j += ':';
         jsonNumber(j, question.limits[k].value);
     }
-    j += "},\"holds\":";
-    const Holds& holds = design.holds();
-    if (!holds.defined || question.limits.empty()) {
-        j += "null";
-    } else {
-        auto stretches = [&](const std::vector<Stretch>& list) {
-            j += '[';
-            for (std::size_t k = 0; k < list.size(); ++k) {
-                if (k > 0) j += ',';
-                j += '[';
-                jsonNumber(j, list[k].from);
-                j += ',';
-                jsonNumber(j, list[k].to);
-                j += ']';
-            }
-            j += ']';
-        };
-        j += '{';
-        for (const Limit& l : question.limits) {
-            jsonString(j, quantityName(l.quantity));
-            j += ':';
-            stretches(holds.limit[l.quantity]);
-            j += ',';
-        }
-        j += "\"all\":";
-        stretches(holds.all);
-        j += '}';
-    }
     // A row's option values and peaks.
     auto rowObject = [&](const Judged& row, bool refinedPoint) {
         j += '{';
@@ -117,6 +89,73 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
         j += ",\"meets\":";
         j += row.meets ? "true" : "false";
     };
+    j += "},\"holds\":";
+    const Holds& holds = design.holds();
+    if (!holds.defined || question.limits.empty()) {
+        j += "null";
+    } else {
+        auto stretches = [&](const std::vector<Stretch>& list) {
+            j += '[';
+            for (std::size_t k = 0; k < list.size(); ++k) {
+                if (k > 0) j += ',';
+                j += '[';
+                jsonNumber(j, list[k].from);
+                j += ',';
+                jsonNumber(j, list[k].to);
+                j += ']';
+            }
+            j += ']';
+        };
+        j += '{';
+        for (const Limit& l : question.limits) {
+            jsonString(j, quantityName(l.quantity));
+            j += ':';
+            stretches(holds.limit[l.quantity]);
+            j += ',';
+        }
+        j += "\"all\":";
+        stretches(holds.all);
+        j += '}';
+    }
+    // Each stretch's ends as the answer prints them, with the peaks of the
+    // cases computed there.
+    j += ",\"ends\":";
+    if (!holds.defined || question.limits.empty()) {
+        j += "null";
+    } else {
+        auto ends = [&](const std::vector<Stretch>& list) {
+            j += '[';
+            for (std::size_t k = 0; k < list.size(); ++k) {
+                if (k > 0) j += ',';
+                j += '[';
+                for (const ShownEnd* e : {&list[k].shownFrom, &list[k].shownTo}) {
+                    if (e != &list[k].shownFrom) j += ',';
+                    if (!e->settled) {
+                        j += "null";
+                        continue;
+                    }
+                    Judged row = e->row;
+                    row.x = e->value;
+                    rowObject(row, true);
+                    j += ",\"grid_end\":";
+                    j += e->gridEnd ? "true" : "false";
+                    j += '}';
+                }
+                j += ']';
+            }
+            j += ']';
+        };
+        j += '{';
+        for (const Limit& l : question.limits) {
+            jsonString(j, quantityName(l.quantity));
+            j += ':';
+            ends(holds.limit[l.quantity]);
+            j += ',';
+        }
+        j += "\"all\":";
+        ends(holds.all);
+        j += '}';
+    }
     j += ",\"best\":";
     const Best& best = design.best();
     if (!best.found) {

@@ -18,36 +18,93 @@ std::string limitText(const Limit& l, UnitSystem units)
            readableUnit(l.quantity, units);
 }
 
-std::string stretchesText(const Study& study, Parameter p, const std::vector<Stretch>& stretches)
+// An end as printed: a grid value as given, else at the digits it settled at.
+std::string endText(const Study& study, Parameter p, const ShownEnd& end, double value)
 {
-    if (stretches.empty()) return "nowhere in the range";
-    std::string text;
-    for (std::size_t k = 0; k < stretches.size(); ++k) {
-        if (k > 0) text += k + 1 == stretches.size() ? " and " : ", ";
-        const Stretch& s = stretches[k];
-        if (s.from == s.to)
-            text += std::string(study::parameterName(p)) + " = " + optionText(study, p, s.from);
-        else
-            text += std::string(study::parameterName(p)) + " from " + optionText(study, p, s.from) + " to " +
-                    optionText(study, p, s.to);
+    if (!end.settled) return optionText(study, p, value);
+    if (end.digits == 0) return gridValueText(study, p, end.value);
+    return optionText(study, p, end.value, end.digits);
+}
+
+// A peak for a person, with the worst option's value that gave it.
+std::string peakText(const Design& design, const Judged& row, Quantity q)
+{
+    const UnitSystem units = design.study().units;
+    std::string text = std::string(quantityName(q)) + " " + plainText(peakForPeople(q, row.magnitude[q], units)) + " " +
+                       readableUnit(q, units);
+    if (design.enveloped()) {
+        text += " (" + std::string(study::parameterName(design.question().worst)) + " " +
+                optionText(design.study(), design.question().worst, row.at[q]) + ")";
     }
     return text;
 }
 
-std::string peaksText(const Design& design, const Judged& row)
+// Where a limit (or every limit) holds, and under it each end with every
+// limited quantity computed at the printed value.
+std::string stretchesText(const Design& design, const std::vector<Stretch>& stretches)
 {
-    const UnitSystem units = design.study().units;
-    std::string text;
-    for (int q = 0; q < kQuantityCount; ++q) {
-        const Quantity quantity = static_cast<Quantity>(q);
-        if (q > 0) text += ", ";
-        text += std::string(quantityName(quantity)) + " " +
-                plainText(peakForPeople(quantity, row.magnitude[q], units)) + " " + readableUnit(quantity, units);
-        if (design.enveloped()) {
-            text += " (" + std::string(study::parameterName(design.question().worst)) + " " +
-                    optionText(design.study(), design.question().worst, row.at[q]) + ")";
+    if (stretches.empty()) return "nowhere in the range\n";
+    const Study& study = design.study();
+    const Parameter p = design.stillVaried()[0];
+    const std::string name = study::parameterName(p);
+    auto end = [&](const ShownEnd& e, double value) {
+        return endText(study, p, e, value) + (e.settled && e.gridEnd ? ", the grid's end" : "");
+    };
+    std::string text, ends;
+    auto there = [&](const ShownEnd& e) {
+        if (!e.settled || e.row.status != Status::Ok) return;
+        std::string peaks;
+        for (const Limit& l : design.question().limits)
+            peaks += (peaks.empty() ? "" : ", ") + peakText(design, e.row, l.quantity);
+        ends += "    at " + endText(study, p, e, e.value) + ": " + peaks + "\n";
+    };
+    for (std::size_t k = 0; k < stretches.size(); ++k) {
+        if (k > 0) text += k + 1 == stretches.size() ? " and " : ", ";
+        const Stretch& s = stretches[k];
+        if (s.from == s.to) {
+            text += name + " = " + end(s.shownFrom, s.from);
+            there(s.shownFrom);
+        } else {
+            text += name + " from " + end(s.shownFrom, s.from) +
+                    (s.shownFrom.settled && s.shownFrom.gridEnd ? "," : "") + " to " + end(s.shownTo, s.to);
+            there(s.shownFrom);
+            there(s.shownTo);
         }
     }
+    return text + "\n" + ends;
+}
+
+// The worst option's values: listed when few, else a count and a range.
+std::string worstText(const Study& study, Parameter w)
+{
+    constexpr std::uint64_t kMostListed = 8;
+    const study::Values& v = study.values[w];
+    const Shown shown = shownAs(w, study);
+    const std::string unit = shown.unit.empty() ? "" : " " + shown.unit;
+    auto number = [&](double x) {
+        const std::string t = gridValueText(study, w, x);
+        return t.substr(0, t.size() - unit.size());
+    };
+    const bool pulses = w == study::kDur || w == study::kAmp;
+    if (v.size() <= kMostListed) {
+        std::string list;
+        for (std::uint64_t k = 0; k < v.size(); ++k) {
+            if (k > 0) list += k + 1 == v.size() ? " and " : ", ";
+            list += number(v.at(k));
+        }
+        return (pulses ? std::string("pulses") : study::parameterName(w)) + " of " + list + unit;
+    }
+    double lo = v.at(0), hi = v.at(0);
+    for (std::uint64_t k = 1; k < v.size(); ++k) lo = std::min(lo, v.at(k)), hi = std::max(hi, v.at(k));
+    return std::to_string(v.size()) + (pulses ? " pulses" : " values of " + std::string(study::parameterName(w))) +
+           " from " + gridValueText(study, w, lo) + " to " + gridValueText(study, w, hi);
+}
+
+std::string peaksText(const Design& design, const Judged& row)
+{
+    std::string text;
+    for (int q = 0; q < kQuantityCount; ++q)
+        text += (q > 0 ? ", " : "") + peakText(design, row, static_cast<Quantity>(q));
     return text;
 }
 
@@ -145,30 +202,17 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
                   " values";
     }
     text += "Varied: " + (varied.empty() ? std::string("nothing") : varied) + "\n";
-    if (design.enveloped()) {
-        const Parameter w = question.worst;
-        const study::Values& v = study.values[w];
-        double lo = v.at(0), hi = v.at(0);
-        for (std::uint64_t k = 1; k < v.size(); ++k) lo = std::min(lo, v.at(k)), hi = std::max(hi, v.at(k));
-        text += "For any " + std::string(study::parameterName(w)) +
-                (v.size() > 1 ? " from " + gridValueText(study, w, lo) + " to " + gridValueText(study, w, hi) + ", " +
-                                    std::to_string(v.size()) + " values"
-                              : " = " + gridValueText(study, w, lo)) +
-                ": each peak is the worst over them\n";
-    }
+    if (design.enveloped()) text += "For " + worstText(study, question.worst) + ": each peak is the worst over them\n";
     if (!question.limits.empty()) {
         std::string must;
         for (const Limit& l : question.limits) must += (must.empty() ? "" : ", ") + limitText(l, units);
         text += "Must hold: " + must + "\n";
         const Holds& holds = design.holds();
         if (holds.defined) {
-            const Parameter p = design.stillVaried()[0];
-            text += "Every limit holds: " + stretchesText(study, p, holds.all) + "\n";
+            text += "Every limit holds: " + stretchesText(design, holds.all);
             if (question.limits.size() > 1) {
-                for (const Limit& l : question.limits) {
-                    text += "  " + limitText(l, units) + " alone: " + stretchesText(study, p, holds.limit[l.quantity]) +
-                            "\n";
-                }
+                for (const Limit& l : question.limits)
+                    text += "  " + limitText(l, units) + " alone: " + stretchesText(design, holds.limit[l.quantity]);
             }
         } else {
             text += "Every limit holds in " + std::to_string(countMeeting(design, nullptr)) + " of " +
@@ -188,9 +232,15 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
             text += what + ": none" + (question.limits.empty() ? " (no case is ok)" : " meets every limit") + "\n";
         } else {
             std::string at;
+            // A best on a crossing is printed as the crossing is, with the
+            // peaks at the printed value.
+            const ShownEnd* onEnd = design.bestOnEnd();
+            const Judged& shown = onEnd != nullptr ? onEnd->row : best.row;
             if (best.refined) {
-                at = std::string(study::parameterName(design.stillVaried()[0])) + " = " +
-                     optionText(study, design.stillVaried()[0], best.row.x) + " (refined between grid values)";
+                const Parameter p = design.stillVaried()[0];
+                at = std::string(study::parameterName(p)) + " = " +
+                     (onEnd != nullptr ? endText(study, p, *onEnd, onEnd->value) : optionText(study, p, best.row.x)) +
+                     " (refined between grid values)";
             } else {
                 for (Parameter p : design.stillVaried())
                     at += (at.empty() ? "" : ", ") + std::string(study::parameterName(p)) + " = " +
@@ -199,12 +249,12 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
                 at +=
                     std::string(" (") + (design.enveloped() ? "row " : "case ") + std::to_string(best.row.number) + ")";
             }
-            text += what + ": " + at + "\n  " + peaksText(design, best.row) + "\n";
+            text += what + ": " + at + "\n  " + peaksText(design, shown) + "\n";
             if (!question.limits.empty()) {
                 std::string margins;
                 for (const Limit& l : question.limits) {
                     margins += (margins.empty() ? "" : ", ") + std::string(quantityName(l.quantity)) + " " +
-                               plainNumber(marginPercent(l, best.row.magnitude[l.quantity])) + " %";
+                               plainNumber(marginPercent(l, shown.magnitude[l.quantity])) + " %";
                 }
                 text += "  Margin to each limit: " + margins + "\n";
             }

@@ -6,6 +6,7 @@
 // each local maximum between them looked into), and the best design, refined
 // between its grid neighbours. Values in, values out.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,23 @@ namespace pexmoor::design {
 
 using study::Grid;
 
+// An end of a stretch as the answer prints it: a grid value as given, or a
+// crossing rounded inward at the digits shown (a lower end up, an upper end
+// down), then stepped inward at those digits until the case computed at the
+// printed value meets the stretch's limits. `row` is that case (or the grid
+// row), so that every number printed beside the end is the printed value's.
+struct ShownEnd {
+    double value = 0.0;    // the printed value (table unit)
+    int digits = 0;        // significant digits it is printed with; 0 for a grid value
+    bool gridEnd = false;  // the grid's first or last value
+    bool checked = false;  // the case at `value` computed (or a grid row) and meeting
+    Judged row;
+    bool settled = false;  // false when the answer was cancelled first
+};
+
 struct Stretch {
     double from, to;  // values of the varied option (table unit), from <= to
+    ShownEnd shownFrom = {}, shownTo = {};
 };
 
 // Where each limit holds along the one option that still varies, and where
@@ -88,6 +104,9 @@ public:
     const std::vector<Judged>& rows() const { return rows_; }
     const Holds& holds() const { return holds_; }
     const Best& best() const { return best_; }
+    // The printed end of the stretch where every limit holds that a refined
+    // best lies on, if it lies on a crossing: printed as that end is.
+    const ShownEnd* bestOnEnd() const;
     const std::vector<Judged>& refined() const { return refined_; }
     std::uint64_t refinedCases() const { return refinedCases_; }
     const std::vector<RefineStop>& stops() const { return stops_; }
@@ -100,6 +119,9 @@ private:
     Probed evaluate(double x, std::uint64_t nearRow);
     void findStretches();
     void refineBest();
+    void settleEnds();
+    void settleStretch(Stretch& s, const std::function<bool(const Judged&)>& meets);
+    Probed pointAt(double x);
     bool cancelled() const;
 
     study::CaseComputer compute_ = &study::computeCase;

@@ -1,6 +1,7 @@
 #include "design/units.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "numeric/real.h"
 
@@ -12,6 +13,8 @@ constexpr double kMillimetresPerMetre = 1000.0;
 // Past ten digits a value shown in another unit than it was given in
 // (11 ms as 0.011 s times 1000) shows the conversion's last bit.
 constexpr int kMostGivenDigits = 10;
+// The digits that give back a decimal of up to 15 digits.
+constexpr int kMostGivenDigitsRead = 15;
 
 }  // namespace
 
@@ -86,10 +89,66 @@ Rounded peakForPeople(Quantity q, double tableValue, UnitSystem units)
                              : roundedPeak(tableValue, kMillimetresPerMetre);
 }
 
-std::string optionText(const Study& study, Parameter p, double value)
+std::string optionText(const Study& study, Parameter p, double value, int digits)
 {
     const Shown s = shownAs(p, study);
-    return plainNumber(value * s.factor) + (s.unit.empty() ? "" : " " + s.unit);
+    return plainNumber(value * s.factor, digits) + (s.unit.empty() ? "" : " " + s.unit);
+}
+
+namespace {
+
+long long powerOfTen(int n)
+{
+    long long v = 1;
+    for (int k = 0; k < n; ++k) v *= 10;
+    return v;
+}
+
+}  // namespace
+
+Printed printedToward(const Study& study, Parameter p, double value, int digits, bool up)
+{
+    const Rounded r = roundedGiven(value * shownAs(p, study).factor, kMostGivenDigitsRead);
+    Printed v;
+    v.digits = digits;
+    if (!r.finite || r.isZero()) return v;
+    long long m = 0;
+    for (int k = 0; k < digits; ++k) m = m * 10 + (k < static_cast<int>(r.digits.size()) ? r.digits[k] - '0' : 0);
+    const bool rest = r.digits.size() > static_cast<std::size_t>(digits) &&
+                      r.digits.find_first_not_of('0', digits) != std::string::npos;
+    v.exponent = r.exponent - digits + 1;
+    // Away from zero when the direction asks for a larger magnitude.
+    if (rest && up != r.negative) {
+        ++m;
+        if (m == powerOfTen(digits)) m /= 10, ++v.exponent;
+    }
+    v.mantissa = r.negative ? -m : m;
+    return v;
+}
+
+Printed nextPrinted(Printed v, bool up)
+{
+    const long long least = powerOfTen(v.digits - 1), most = powerOfTen(v.digits);
+    if (v.mantissa == 0) return v;
+    const bool larger = up == (v.mantissa > 0);  // the magnitude grows
+    long long m = v.mantissa > 0 ? v.mantissa : -v.mantissa;
+    if (larger) {
+        if (++m == most) m = least, ++v.exponent;
+    } else {
+        if (--m < least) m = most - 1, --v.exponent;
+    }
+    v.mantissa = v.mantissa > 0 ? m : -m;
+    return v;
+}
+
+double tableValueOf(const Study& study, Parameter p, const Printed& v)
+{
+    int exponent = v.exponent;
+    const bool inG = p == study::kAmp && study.units != kEnglish && study.values[p].anyInG();
+    if (p == study::kDur && study.values[p].anyInMilliseconds()) exponent -= 3;
+    const std::string text = std::to_string(v.mantissa) + "e" + std::to_string(exponent);
+    const double x = std::strtod(text.c_str(), nullptr);
+    return inG ? x * kStandardGravity : x;
 }
 
 std::string gridValueText(const Study& study, Parameter p, double value)

@@ -39,7 +39,23 @@ bool isAcceleration(Quantity q);
 Rounded peakForPeople(Quantity q, double tableValue, UnitSystem units);
 
 // A value of an option for a person, rounded once: "51990 N/m", "11 ms".
-std::string optionText(const Study& study, Parameter p, double value);
+std::string optionText(const Study& study, Parameter p, double value, int digits = 4);
+
+// A value of an option as printed at some digits, in the unit shown:
+// mantissa x 10^exponent, the mantissa of `digits` digits (or 0).
+struct Printed {
+    long long mantissa = 0;
+    int exponent = 0;
+    int digits = 4;
+};
+// The value (table unit) rounded at `digits` in the unit shown, from its 15
+// given digits: toward +inf when `up`, else toward -inf.
+Printed printedToward(const Study& study, Parameter p, double value, int digits, bool up);
+// The next printed value above (`up`) or below at the same digits.
+Printed nextPrinted(Printed v, bool up);
+// A printed value back in the table's unit, as the grid reads it when given
+// so (11 ms as 11e-3 sec, 20 G as 20 x 9.80665 m/sec^2).
+double tableValueOf(const Study& study, Parameter p, const Printed& v);
 // A value of the grid as given: four digits, or as many more (up to ten)
 // as it takes to read back as it was given (0.9999999, not 1).
 std::string gridValueText(const Study& study, Parameter p, double value);

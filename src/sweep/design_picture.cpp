@@ -245,14 +245,21 @@ std::string DesignPicture::draw() const
         if (design_ != nullptr && design_->best().found &&
             std::find(panel.quantities.begin(), panel.quantities.end(), o.question.best) != panel.quantities.end()) {
             const design::Best& best = design_->best();
-            const double bx = (best.refined ? best.row.x : valueOf(xParameter, best.row.number)) * xShown.factor;
-            const double by = shownPeak(o.question.best, best.row.magnitude[o.question.best], o.units);
+            // A best on a crossing is drawn and labelled as the answer prints it.
+            const design::ShownEnd* onEnd = design_->bestOnEnd();
+            const design::Judged& row = onEnd != nullptr ? onEnd->row : best.row;
+            const double bx = (onEnd != nullptr ? onEnd->value
+                               : best.refined   ? best.row.x
+                                                : valueOf(xParameter, best.row.number)) *
+                              xShown.factor;
+            const double by = shownPeak(o.question.best, row.magnitude[o.question.best], o.units);
             std::vector<Label> placed;
             companion::peakMark(
                 svg, f.px(bx), f.py(by), kBlack,
-                "best: " + xShown.name + " = " + labelNumber(bx) + (xShown.unit.empty() ? "" : " " + xShown.unit) +
-                    ", " + design::quantityName(o.question.best) + " " +
-                    peakLabel(o.question.best, best.row.magnitude[o.question.best], o.units) + " " + panel.unit,
+                "best: " + xShown.name + " = " +
+                    labelNumber(bx, onEnd != nullptr && onEnd->digits > 0 ? onEnd->digits : 4) +
+                    (xShown.unit.empty() ? "" : " " + xShown.unit) + ", " + design::quantityName(o.question.best) +
+                    " " + peakLabel(o.question.best, row.magnitude[o.question.best], o.units) + " " + panel.unit,
                 {f.box.left, f.box.top, f.box.right, f.box.bottom}, placed);
         }
         double x = panel.box.left;
