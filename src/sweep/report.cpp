@@ -407,6 +407,10 @@ void SweepReport::answerSection(companion::ReportPage& page) const
 
     const design::Best& best = d.best();
     if (!best.found) return;
+    // A best on a crossing is given as the answer prints it: at its printed
+    // value, with the peaks computed there.
+    const design::ShownEnd* onEnd = d.bestOnEnd();
+    const design::Judged& bestRow = onEnd != nullptr ? onEnd->row : best.row;
     page.heading("The best case's peaks");
     companion::HtmlTable t;
     t.kind = "peaks";
@@ -415,12 +419,11 @@ void SweepReport::answerSection(companion::ReportPage& page) const
     for (int quantity = 0; quantity < kQuantityCount; ++quantity) {
         const Quantity qq = static_cast<Quantity>(quantity);
         std::vector<std::string> row = {companion::quantityName(quantity, names, units),
-                                        readPeak(qq, best.row.magnitude[quantity], units), "", ""};
+                                        readPeak(qq, bestRow.magnitude[quantity], units), "", ""};
         for (const design::Limit& l : q.limits) {
             if (l.quantity != qq) continue;
             row[2] = readPeak(qq, l.value, units);
-            const double margin =
-                (((Real(l.value) - Real(best.row.magnitude[quantity])) / Real(l.value)) * 100.0).value;
+            const double margin = (((Real(l.value) - Real(bestRow.magnitude[quantity])) / Real(l.value)) * 100.0).value;
             row[3] = std::string("<span class=\"") + (margin >= 0.0 ? "good" : "bad") + "\">" + fourDigits(margin) +
                      "\u00a0%</span>";
         }
@@ -429,7 +432,8 @@ void SweepReport::answerSection(companion::ReportPage& page) const
     std::string where;
     if (best.refined) {
         const Parameter p = d.stillVaried()[0];
-        where = htmlText(parameterName(p)) + " = " + shownValue(p, best.row.x, english) + " " + shownUnit(p, english) +
+        where = htmlText(parameterName(p)) + " = " +
+                shownValue(p, onEnd != nullptr ? onEnd->value : best.row.x, english) + " " + shownUnit(p, english) +
                 ", refined between the grid's values";
     } else {
         for (Parameter p : d.stillVaried()) {
