@@ -105,6 +105,9 @@ TEST(SweepValues, MalformedTextIsRefusedWithAReason)
         {"1:2:2.0", Suffix::None, "not a whole number"},
         {"1:2:-1", Suffix::None, "not a whole number"},
         {"1:2:0", Suffix::None, "count must be 1 or more"},
+        // A count beyond what any machine computes is said as given, not wrapped.
+        {"1:2:18446744073709551616", Suffix::None, "the count 18446744073709551616 is too large"},
+        {"1:2:1000000000001", Suffix::None, "the count 1000000000001 is too large"},
         {"0:2:3:log", Suffix::None, "above 0"},
         {"-1:2:3:log", Suffix::None, "above 0"},
         {"1:-2:3:log", Suffix::None, "above 0"},
