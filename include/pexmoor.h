@@ -224,6 +224,15 @@ PEXMOOR_API int pexmoor_answer(const pexmoor_option* options, size_t option_coun
 PEXMOOR_API int pexmoor_notes(const pexmoor_option* options, size_t option_count, int units, char** notes,
                               size_t* count, char* message, size_t message_size);
 
+/* A peak for a person, as pexmoor-sweep's text answer gives it: the largest
+ * magnitude of quantity 0 to 4 (disp1, disp2, defl, acc1, acc2) in the
+ * table's units (m or in, m/sec^2 or G), from its written %10.4e digits, in
+ * G and mm (metric) or G and in (English), to four significant digits. The
+ * rounded number goes to *shown (may be NULL), its text with the unit
+ * ("13.42 G") to text[0 .. text_size - 1] with its NUL (may be NULL). */
+PEXMOOR_API int pexmoor_readable(int quantity, double value, int units, double* shown, char* text, size_t text_size,
+                                 char* message, size_t message_size);
+
 /* Frees a text the library allocated; NULL is allowed. */
 PEXMOOR_API void pexmoor_free(void* p);
 

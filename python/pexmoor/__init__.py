@@ -23,8 +23,8 @@ import numpy as np
 from . import _capi
 from ._capi import QUANTITIES, Case, ModesOut, PeaksOut, TimeGridOut, lib
 
-__all__ = ["System", "Modes", "TimeGrid", "Response", "Table", "Cancelled", "PexmoorSlipWarning", "sweep", "design",
-           "values", "amp_from_g", "__version__"]
+__all__ = ["System", "Modes", "TimeGrid", "Response", "Table", "Cancelled", "PexmoorSlipWarning", "Readable", "sweep",
+           "design", "values", "amp_from_g", "readable", "__version__"]
 
 __version__ = lib.pexmoor_version().decode()
 
@@ -178,6 +178,47 @@ def amp_from_g(g, units="metric"):
         raise TypeError(f"g: a number, not {_short(g)}") from None
     except ValueError:
         raise ValueError(f"g: a number, not {_short(g)}") from None
+
+
+class Readable(tuple):
+    """A peak as a person reads it: `value` (four significant digits, as
+    pexmoor-sweep's answer rounds it), `unit` (G, mm or in) and `text`
+    ("13.42 G")."""
+
+    __slots__ = ()
+
+    def __new__(cls, value, unit, text):
+        return super().__new__(cls, (value, unit, text))
+
+    value = property(lambda self: self[0])
+    unit = property(lambda self: self[1])
+    text = property(lambda self: self[2])
+
+    def __repr__(self):
+        return f"Readable({self.text!r})"
+
+
+def readable(quantity, value, units="metric"):
+    """A peak in the table's units (m or in, m/sec^2 or G) as pexmoor-sweep's
+    answer gives it to a person: readable("acc2", 131.6) is 13.42 G. The
+    quantity is one of disp1, disp2, defl, acc1, acc2; the value's sign is
+    dropped (a peak's largest magnitude)."""
+    u = _units(units)
+    if not isinstance(quantity, str) or quantity not in QUANTITIES:
+        raise ValueError(f"quantity: one of {', '.join(QUANTITIES)}, not {_short(quantity)}")
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, float, np.integer, np.floating)):
+        raise TypeError(f"value: a number, not {_short(value)}")
+    try:
+        magnitude = abs(float(value))
+    except OverflowError:
+        raise ValueError(f"value: {_short(value)} is beyond the range of doubles") from None
+    shown = ctypes.c_double(0.0)
+    text = ctypes.create_string_buffer(64)
+    message = _message()
+    _check(lib.pexmoor_readable(QUANTITIES.index(quantity), magnitude, u, byref(shown), text, len(text), message,
+                                _MESSAGE_SIZE), message)
+    words = text.value.decode()
+    return Readable(shown.value, words.rsplit(" ", 1)[1], words)
 
 
 def _cases(options, units, stacklevel):
@@ -388,6 +429,17 @@ class System:
         shown.raise_if_stopped()
         _check(status, self._message)
         return _peaks_dict(out)
+
+    def readable_peaks(self):
+        """The largest magnitude of each quantity as pexmoor-sweep's answer
+        gives it to a person, in G and mm (or in): {"disp1": Readable(...),
+        ...}; None for each when the case has no peaks (its status is not
+        ok)."""
+        p = self.peaks()
+        units = p["units"]
+        ok = p["status"] == "ok"
+        return {q: readable(q, max(abs(p[q + "_max"]), abs(p[q + "_min"])), units) if ok else None
+                for q in QUANTITIES}
 
     def __repr__(self):
         c = self._case

@@ -74,6 +74,7 @@ def _load():
         "pexmoor_answer": (c_int, [POINTER(Option), c_size_t, c_int, c_uint, PROGRESS, c_void_p, POINTER(c_void_p),
                                    POINTER(c_size_t)] + msg),
         "pexmoor_notes": (c_int, [POINTER(Option), c_size_t, c_int, POINTER(c_void_p), POINTER(c_size_t)] + msg),
+        "pexmoor_readable": (c_int, [c_int, c_double, c_int, POINTER(c_double), c_char_p, c_size_t] + msg),
         "pexmoor_free": (None, [c_void_p]),
     }
     for name, (restype, argtypes) in signatures.items():

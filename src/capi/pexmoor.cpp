@@ -15,6 +15,8 @@
 #include "core/response.h"
 #include "design/answering.h"
 #include "design/reading.h"
+#include "design/units.h"
+#include "numeric/people.h"
 #include "numeric/version.h"
 #include "study/case.h"
 #include "study/grid.h"
@@ -542,6 +544,31 @@ int pexmoor_notes(const pexmoor_option* options, size_t option_count, int units,
         *notes = copied(text);
         if (*notes == nullptr) return reply.fail(PEXMOOR_ERROR_MEMORY, "out of memory");
         *count = reading.notes.size();
+        return reply.ok();
+    });
+}
+
+int pexmoor_readable(int quantity, double value, int units, double* shown, char* text, size_t text_size, char* message,
+                     size_t message_size)
+{
+    const Reply reply{message, message_size};
+    return guarded(reply, [&] {
+        if (quantity < 0 || quantity >= kQuantityCount) {
+            return reply.fail(PEXMOOR_ERROR_VALUE,
+                              "quantity " + std::to_string(quantity) + ": 0 to 4 (disp1, disp2, defl, acc1, acc2)");
+        }
+        if (!knownUnits(units)) return reply.fail(PEXMOOR_ERROR_VALUE, kUnitsMessage);
+        const Quantity q = static_cast<Quantity>(quantity);
+        const UnitSystem system = units == PEXMOOR_ENGLISH ? kEnglish : kMetric;
+        const std::string written = design::peakWithUnit(q, value, system);
+        if (shown != nullptr) *shown = std::strtod(plainText(design::peakForPeople(q, value, system)).c_str(), nullptr);
+        if (text != nullptr) {
+            if (text_size <= written.size()) {
+                return reply.fail(PEXMOOR_ERROR_SIZE, std::to_string(written.size()) + " characters, room for " +
+                                                          std::to_string(text_size == 0 ? 0 : text_size - 1));
+            }
+            std::memcpy(text, written.c_str(), written.size() + 1);
+        }
         return reply.ok();
     });
 }

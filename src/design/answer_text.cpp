@@ -30,8 +30,7 @@ std::string endText(const Study& study, Parameter p, const ShownEnd& end, double
 std::string peakText(const Design& design, const Judged& row, Quantity q)
 {
     const UnitSystem units = design.study().units;
-    std::string text = std::string(quantityName(q)) + " " + plainText(peakForPeople(q, row.magnitude[q], units)) + " " +
-                       readableUnit(q, units);
+    std::string text = std::string(quantityName(q)) + " " + peakWithUnit(q, row.magnitude[q], units);
     if (design.enveloped()) {
         text += " (" + std::string(study::parameterName(design.question().worst)) + " " +
                 optionText(design.study(), design.question().worst, row.at[q]) + ")";

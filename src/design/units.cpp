@@ -89,6 +89,11 @@ Rounded peakForPeople(Quantity q, double tableValue, UnitSystem units)
                              : roundedPeak(tableValue, kMillimetresPerMetre);
 }
 
+std::string peakWithUnit(Quantity q, double tableValue, UnitSystem units)
+{
+    return plainText(peakForPeople(q, tableValue, units)) + " " + readableUnit(q, units);
+}
+
 std::string optionText(const Study& study, Parameter p, double value, int digits)
 {
     const Shown s = shownAs(p, study);

@@ -37,6 +37,8 @@ bool isAcceleration(Quantity q);
 // A peak pexmoor also writes, for a person: from its written digits,
 // converted to G or mm (or in), rounded to 4 significant digits.
 Rounded peakForPeople(Quantity q, double tableValue, UnitSystem units);
+// The same with its unit, as the answer prints it: "13.42 G", "30 mm".
+std::string peakWithUnit(Quantity q, double tableValue, UnitSystem units);
 
 // A value of an option for a person, rounded once: "51990 N/m", "11 ms".
 std::string optionText(const Study& study, Parameter p, double value, int digits = 4);

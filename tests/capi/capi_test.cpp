@@ -166,6 +166,43 @@ TEST(CApi, RefusesWhatDoesNotFit)
     EXPECT_EQ(pexmoor_sweep(&c, 2, &peaks, 1, 1, nullptr, nullptr, message, sizeof message), PEXMOOR_ERROR_SIZE);
 }
 
+// A peak for a person: from its written digits, in G and mm (or in), four
+// digits, as pexmoor-sweep's answer prints it.
+TEST(CApi, PeaksReadAsTheAnswerPrintsThem)
+{
+    struct Case {
+        int quantity;
+        double value;
+        int units;
+        double shown;
+        const char* text;
+    };
+    const Case cases[] = {
+        {4, 131.6, PEXMOOR_METRIC, 13.42, "13.42 G"},
+        {2, 0.03, PEXMOOR_METRIC, 30.0, "30 mm"},  // 3.0000e-002 m, not 29.99999... mm
+        {0, 0.012345, PEXMOOR_ENGLISH, 0.01235, "0.01235 in"},
+        {3, 27.145996169157776, PEXMOOR_ENGLISH, 27.15, "27.15 G"},
+    };
+    char message[200];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double shown = 0.0;
+        char text[32];
+        ASSERT_EQ(pexmoor_readable(c.quantity, c.value, c.units, &shown, text, sizeof text, message, sizeof message),
+                  PEXMOOR_OK)
+            << message;
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_STREQ(text, c.text);
+    }
+    char small[7];
+    EXPECT_EQ(pexmoor_readable(4, 131.6, PEXMOOR_METRIC, nullptr, small, sizeof small, message, sizeof message),
+              PEXMOOR_ERROR_SIZE);
+    EXPECT_STREQ(message, "7 characters, room for 6");
+    EXPECT_EQ(pexmoor_readable(5, 1.0, PEXMOOR_METRIC, nullptr, nullptr, 0, message, sizeof message),
+              PEXMOOR_ERROR_VALUE);
+    EXPECT_STREQ(message, "quantity 5: 0 to 4 (disp1, disp2, defl, acc1, acc2)");
+}
+
 // A progress callback that asks to stop stops the sweep.
 TEST(CApi, ProgressCancelsTheSweep)
 {
