@@ -374,6 +374,10 @@ TEST(Report, ADesignAnswerHoldsTheQuestionTheAnswerTheMarginsAndTheLimitLines)
                   "--report", "d.html",   "--csv",   "d.csv"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string html = readFile(folder / "d.html");
+    // The verdict first, in the answer's words.
+    const std::size_t verdict = html.find("<p class=\"verdict\"><strong>Every limit holds: k2 from ");
+    EXPECT_NE(verdict, std::string::npos);
+    EXPECT_LT(verdict, html.find("<h2>Inputs</h2>"));
     // The question, the answer as the sweep prints it, line by line.
     EXPECT_NE(html.find("<code>--limit acc2=30g</code>"), std::string::npos);
     EXPECT_NE(html.find("<code>--limit defl=60mm</code>"), std::string::npos);
@@ -398,6 +402,42 @@ TEST(Report, ADesignAnswerHoldsTheQuestionTheAnswerTheMarginsAndTheLimitLines)
     EXPECT_NE(html.find("limit: defl \u2264"), std::string::npos);
     EXPECT_EQ(count(section(html, "<h2>The envelope</h2>", "</table>"), "<tr>"), 8u);
     EXPECT_EQ(pexmoor::testing::strictParseError(folder / "d.html", folder.path), "");
+}
+
+TEST(Report, OneCaseWithLimitsIsTheCasesPageWithItsVerdict)
+{
+    struct Case {
+        std::vector<std::string> limits;
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {{"--limit", "acc2=14g", "--limit", "defl=30mm"},
+         "The case meets both limits:</strong> acc2 &lt;= 14 G meets, 13.63 G, margin 2.639\u00a0%; defl &lt;= 30 mm "
+         "meets, 29.92 mm, margin 0.2826\u00a0%."},
+        {{"--limit", "acc2=10g", "--limit", "defl=30mm"},
+         "The case fails 1 of 2 limits:</strong> acc2 &lt;= 10 G <span class=\"bad\">fails</span>, 13.63 G, margin "
+         "\u221236.31\u00a0%; defl &lt;= 30 mm meets"},
+        {{"--limit", "acc2=10g"}, "The case fails its limit:</strong> acc2 &lt;= 10 G <span class=\"bad\">fails"},
+        {{"--limit", "disp1=1mm", "--limit", "acc1=1g", "--limit", "acc2=20g"},
+         "The case fails 2 of 3 limits:</strong> disp1 &lt;= 1 mm <span"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verdict);
+        TempFolder folder;
+        std::vector<std::string> args = {"--m1",   "40",   "--k1",  "400000", "--m2",  "12",  "--k2",     "53000",
+                                         "--zeta", "0.05", "--dur", "11ms",   "--amp", "20g", "--report", "c.html"};
+        args.insert(args.end(), c.limits.begin(), c.limits.end());
+        const ChildRun run = runSweep(folder.path, args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string html = readFile(folder / "c.html");
+        // The one case's page: its modes and peaks, no study's parts.
+        EXPECT_NE(html.find("<h2>Modes"), std::string::npos);
+        EXPECT_EQ(html.find("<h2>The answer</h2>"), std::string::npos);
+        const std::string verdict = section(html, "<h2>The verdict</h2>", "</p>");
+        ASSERT_FALSE(verdict.empty()) << html;
+        EXPECT_NE(verdict.find(c.verdict), std::string::npos) << verdict;
+        EXPECT_EQ(pexmoor::testing::strictParseError(folder / "c.html", folder.path), "");
+    }
 }
 
 TEST(Report, DatedBySourceDateEpochTheSameBytesAgain)
@@ -524,6 +564,13 @@ TEST(ReportInBrowser, EachKindPrintsOnItsA4PagesWithoutARequestOrAMessage)
           "--amp",    "20g"},
          1,
          {"word0 word1", "chassis0 chassi\u2026", "Peaks", "Method"}},
+        {"one case with limits",
+         false,
+         {"--report", "case-limits.html", "--m1", "40",    "--k1", "400000", "--m2", "12",      "--k2",
+          "53000",    "--zeta",           "0.05", "--dur", "11ms", "--amp",  "20g",  "--limit", "acc2=10g",
+          "--limit",  "defl=30mm"},
+         1,
+         {"The verdict", "The case fails 1 of 2 limits: acc2 <= 10 G fails, 13.63 G", "Modes"}},
         {"a study",
          false,
          {"--report", "study.html", "--m1", "40", "--k1", "400000", "--m2", "12", "--k2", "20000:200000:7:log",
@@ -546,7 +593,7 @@ TEST(ReportInBrowser, EachKindPrintsOnItsA4PagesWithoutARequestOrAMessage)
           "--best",   "acc2",
           "--csv",    "design.csv"},
          3,
-         {"Margin to each limit", "--limit acc2=30g", "limit: acc2", "The envelope"}},
+         {"Every limit holds: k2 from", "Margin to each limit", "--limit acc2=30g", "limit: acc2", "The envelope"}},
         {"a study of 60 cases",
          false,
          {"--report", "sixty.html", "--m1", "40", "--k1", "400000", "--m2", "12", "--k2", "20000:200000:60", "--zeta",

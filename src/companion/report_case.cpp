@@ -199,6 +199,10 @@ std::string caseReport(const ReportHead& head, const CaseFacts& facts)
     } else {
         page.paragraph(f.noRecord, "note");
     }
+    if (!f.verdict.empty()) {
+        page.heading("The verdict");
+        page.paragraph(f.verdict);
+    }
     std::string grid;
     if (f.recordKnown) {
         grid = "Time step " + readTime(f.timeStep) + " ms, " + std::to_string(f.steps) +

@@ -67,6 +67,9 @@ struct CaseFacts {
     WrittenExtremes quantity[kReportQuantities];
     std::string picture;         // the SVG; none when empty
     std::string pictureCaption;  // HTML
+    // The case judged against limits: a sentence (HTML) after the peaks;
+    // none when empty.
+    std::string verdict;
 };
 
 // The whole report of one case.

@@ -12,12 +12,6 @@ namespace pexmoor::design {
 
 namespace {
 
-std::string limitText(const Limit& l, UnitSystem units)
-{
-    return std::string(quantityName(l.quantity)) + " <= " + plainNumber(readable(l.quantity, l.value, units)) + " " +
-           readableUnit(l.quantity, units);
-}
-
 // An end as printed: a grid value as given, else at the digits it settled at.
 std::string endText(const Study& study, Parameter p, const ShownEnd& end, double value)
 {

@@ -89,6 +89,12 @@ Rounded peakForPeople(Quantity q, double tableValue, UnitSystem units)
                              : roundedPeak(tableValue, kMillimetresPerMetre);
 }
 
+std::string limitText(const Limit& l, UnitSystem units)
+{
+    return std::string(quantityName(l.quantity)) + " <= " + plainNumber(readable(l.quantity, l.value, units)) + " " +
+           readableUnit(l.quantity, units);
+}
+
 std::string peakWithUnit(Quantity q, double tableValue, UnitSystem units)
 {
     return plainText(peakForPeople(q, tableValue, units)) + " " + readableUnit(q, units);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/peaks.h"
+#include "design/question.h"
 #include "numeric/people.h"
 #include "study/study.h"
 
@@ -37,7 +38,9 @@ bool isAcceleration(Quantity q);
 // A peak pexmoor also writes, for a person: from its written digits,
 // converted to G or mm (or in), rounded to 4 significant digits.
 Rounded peakForPeople(Quantity q, double tableValue, UnitSystem units);
-// The same with its unit, as the answer prints it: "13.42 G", "30 mm".
+// A limit as the answer states it: "acc2 <= 10 G".
+std::string limitText(const Limit& l, UnitSystem units);
+// A peak with its unit, as the answer prints it: "13.42 G", "30 mm".
 std::string peakWithUnit(Quantity q, double tableValue, UnitSystem units);
 
 // A value of an option for a person, rounded once: "51990 N/m", "11 ms".

@@ -10,8 +10,10 @@
 #include "core/modes.h"
 #include "core/response.h"
 #include "core/time_grid.h"
+#include "design/units.h"
 #include "numeric/decimal.h"
 #include "numeric/number_format.h"
+#include "numeric/people.h"
 #include "record/formats.h"
 #include "record/report_formats.h"
 #include "study/written.h"
@@ -244,7 +246,8 @@ std::string SweepReport::write(const std::string& picture, const std::string& no
     head.program = "pexmoor-sweep";
     head.date = date;
     head.source = command_;
-    const bool one = grid_->varied().empty() && cases_ == 1 && design_ == nullptr;
+    // One case is reported as one, judged against its limits when it has them.
+    const bool one = grid_->varied().empty() && cases_ == 1;
     head.title = !options_->title.empty() ? options_->title
                  : one                    ? "One case of the two-mass system under a half-sine base pulse"
                  : design_ != nullptr
@@ -264,7 +267,39 @@ std::string SweepReport::oneCase(const std::string& picture, const std::string& 
             ? "The first " + fourDigits((Real(options_->until) * 1000.0).value) +
                   " ms of the record, as pexmoor computes it; the base pulse dotted with the accelerations."
             : std::string("The record as pexmoor computes it; the base pulse dotted with the accelerations.");
+    if (design_ != nullptr && !design_->question().limits.empty()) verdict(f);
     return companion::caseReport(head, f);
+}
+
+void SweepReport::verdict(companion::CaseFacts& f) const
+{
+    const design::Design& d = *design_;
+    const UnitSystem units = options_->units;
+    const design::Judged& row = d.rows().front();
+    const std::vector<design::Limit>& limits = d.question().limits;
+    if (row.status != Status::Ok) {
+        f.verdict = "No verdict: the case has no peaks to judge against its limits.";
+        return;
+    }
+    // One sentence: how many limits fail, then each limit with its peak and
+    // margin (the limit less the peak, over the limit).
+    int fails = 0;
+    std::string each;
+    for (const design::Limit& l : limits) {
+        const bool holds = design::holdsLimit(row, l);
+        fails += holds ? 0 : 1;
+        each += std::string(each.empty() ? "" : "; ") + htmlText(design::limitText(l, units)) + " " +
+                (holds ? "meets" : "<span class=\"bad\">fails</span>") + ", " +
+                htmlText(design::peakWithUnit(l.quantity, row.magnitude[l.quantity], units)) + ", margin " +
+                pageNumber(design::marginPercent(l, row.magnitude[l.quantity])) + "\u00a0%";
+    }
+    const std::size_t n = limits.size();
+    const std::string all = n == 1 ? "its limit" : n == 2 ? "both limits" : "all " + std::to_string(n) + " limits";
+    f.verdict = "<strong>" +
+                (fails == 0 ? "The case meets " + all
+                 : n == 1   ? std::string("The case fails its limit")
+                            : "The case fails " + std::to_string(fails) + " of " + std::to_string(n) + " limits") +
+                ":</strong> " + each + ".";
 }
 
 std::string SweepReport::studyReport(const std::string& picture, const std::string& noPicture,
@@ -276,6 +311,17 @@ std::string SweepReport::studyReport(const std::string& picture, const std::stri
     const std::string names[2] = {massName(o, 0), massName(o, 1)};
     companion::ReportPage page(head.title);
     companion::reportHead(page, head);
+    if (design_ != nullptr) {
+        // The verdict first, in the answer's own words: where every limit
+        // holds and the best.
+        std::string said;
+        for (const std::string& line : linesOf(design::answerText(*design_, o.notes))) {
+            if (line.rfind("Every limit holds", 0) == 0 || line.rfind("Best, ", 0) == 0) {
+                said += (said.empty() ? "" : "; ") + line;
+            }
+        }
+        if (!said.empty()) page.paragraph("<strong>" + htmlText(said) + ".</strong>", "verdict");
+    }
 
     page.heading("Inputs");
     companion::HtmlTable inputs;

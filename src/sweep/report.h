@@ -40,6 +40,7 @@ private:
                         const companion::ReportHead& head) const;
     std::string studyReport(const std::string& picture, const std::string& noPicture,
                             const companion::ReportHead& head) const;
+    void verdict(companion::CaseFacts& f) const;
     void answerSection(companion::ReportPage& page) const;
     void envelopeTable(companion::ReportPage& page) const;
 
