@@ -90,6 +90,11 @@ TEST(SweepEndToEnd, ThreadsByDefaultAreTheProcessorsTheProcessMayUse)
     EXPECT_EQ(pinned.out, whole.out);
     const ChildRun two = runSweep(folder.path, with(kStudy, {"--threads", "2"}));
     EXPECT_EQ(two.out, whole.out);
+    // No more threads than cases, however many are asked for.
+    const ChildRun three = runSweep(folder.path, {"--m1", "1", "--k1", "1e4", "--m2", "1", "--k2", "1e4", "--zeta",
+                                                  "0.05", "--dur", "20ms", "--amp", "1:3:3", "--threads", "1024"});
+    ASSERT_EQ(three.status, 0) << three.err;
+    EXPECT_NE(three.err.find("Sweep: 3 cases on 3 threads\n"), std::string::npos) << three.err;
 }
 
 TEST(SweepEndToEnd, ShardsPutTogetherAreTheWholeSweep)
