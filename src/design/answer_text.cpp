@@ -110,21 +110,6 @@ std::uint64_t countMeeting(const Design& design, const Limit* limit)
     return n;
 }
 
-const char* notOkText(Status s)
-{
-    switch (s) {
-    case Status::Refused:
-        return "a case pexmoor refuses (too many steps)";
-    case Status::NoSteps:
-        return "a case with no steps";
-    case Status::NotFinite:
-        return "a case not finite";
-    case Status::Ok:
-        break;
-    }
-    return "a case not ok";
-}
-
 std::string stepsText(double steps)
 {
     return std::isinf(steps) ? std::string("more steps than pexmoor's count holds") : plainNumber(steps) + " steps";
@@ -157,7 +142,7 @@ std::string stopText(const Design& design, const RefineStop& s)
     switch (s.halted.halt) {
     case Halt::NotOk:
         if (s.what == RefineStop::Crossing && s.status != Status::Ok)
-            return what + ": not refined toward " + at + ", " + notOkText(s.status);
+            return what + ": not refined toward " + at + ", " + study::statusWords(s.status).aCase;
         return what + ": the case at " + at + " is not ok";
     case Halt::Budget:
         return what + ": the case at " + at + " would take " + stepsText(s.halted.steps) + ", beyond the budget of " +

@@ -16,20 +16,28 @@ double magnitude(double x) { return std::fabs(x); }
 
 }  // namespace
 
-const char* statusText(Status s)
+namespace {
+
+constexpr StatusWords kWords[] = {
+    {"ok", "a case ok", ""},
+    {"refused", "a case pexmoor refuses (too many steps)",
+     "No peaks: pexmoor refuses this record, too long for its count of time steps."},
+    {"no steps", "a case with no steps", "No peaks: the record has no time steps (a pulse duration of 0 or below)."},
+    {"not finite", "a case not finite",
+     "No peaks: values that are not finite (an infinity or a not-a-number) in the results."},
+};
+static_assert(static_cast<int>(Status::Ok) == 0 && static_cast<int>(Status::Refused) == 1 &&
+              static_cast<int>(Status::NoSteps) == 2 && static_cast<int>(Status::NotFinite) == 3);
+
+}  // namespace
+
+const StatusWords& statusWords(Status s)
 {
-    switch (s) {
-    case Status::Ok:
-        return "ok";
-    case Status::Refused:
-        return "refused";
-    case Status::NoSteps:
-        return "no steps";
-    case Status::NotFinite:
-        return "not finite";
-    }
-    return "";
+    const int i = static_cast<int>(s);
+    return kWords[i >= 0 && i < 4 ? i : 0];
 }
+
+const char* statusText(Status s) { return statusWords(s).name; }
 
 double QuantityExtremes::largestMagnitude() const
 {

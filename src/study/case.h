@@ -20,6 +20,16 @@ enum class Status {
 
 const char* statusText(Status s);
 
+// The words for a status: its name in the table ("no steps"), a case of it
+// in a sentence ("a case with no steps"), and why such a case has no peaks
+// (a report's sentence; empty for ok).
+struct StatusWords {
+    const char* name;
+    const char* aCase;
+    const char* noPeaks;
+};
+const StatusWords& statusWords(Status s);
+
 // The extremes of one quantity, each with its time; not-a-numbers unless
 // the case is ok.
 struct QuantityExtremes {

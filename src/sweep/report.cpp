@@ -46,21 +46,6 @@ std::string massName(const SweepOptions& o, int mass)
     return o.names[mass].empty() ? "mass " + std::to_string(mass + 1) : o.names[mass];
 }
 
-const char* noPeaks(Status s)
-{
-    switch (s) {
-    case Status::Refused:
-        return "No peaks: pexmoor refuses this record, too long for its count of time steps.";
-    case Status::NoSteps:
-        return "No peaks: the record has no time steps (a pulse duration of 0 or below).";
-    case Status::NotFinite:
-        return "No peaks: values that are not finite (an infinity or a not-a-number) in the results.";
-    case Status::Ok:
-        break;
-    }
-    return "";
-}
-
 // The unit of a parameter's values on the command line.
 std::string unitOf(Parameter p, bool english)
 {
@@ -194,7 +179,7 @@ companion::CaseFacts caseFacts(const CaseResult& r, const SweepOptions& options)
     in.amp = c.amp;
     f.modes = modalTexts(c);
     f.recordKnown = r.status == Status::Ok;
-    f.noRecord = noPeaks(r.status);
+    f.noRecord = study::statusWords(r.status).noPeaks;
     f.timeStep = timeText(r.dt);
     f.steps = r.nt;
     f.lastTime = timeText((Real(static_cast<double>(r.nt - 1)) * Real(r.dt)).value);
