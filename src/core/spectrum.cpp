@@ -18,9 +18,10 @@ constexpr int kPulseSamples = 2000;
 // straight over it, exactly: the homogeneous part by its transition matrix,
 // plus the particular solution of a ramp.
 struct Oscillator {
-    double omega, omegasq, twoZetaOmega, sigma, omegad;
-    double a11, a12, a21, a22;  // transition of the free motion over h
+    double omega = 0.0, omegasq = 0.0, twoZetaOmega = 0.0, sigma = 0.0, omegad = 0.0;
+    double a11 = 0.0, a12 = 0.0, a21 = 0.0, a22 = 0.0;  // transition of the free motion over h
 
+    Oscillator() = default;
     Oscillator(double fn, double zeta, double h)
     {
         omega = kTwoPi * fn;
@@ -107,6 +108,18 @@ double cubicPeak(double y0, double y1, double d0, double d1, double h)
 
 }  // namespace
 
+// One oscillator of the spectrum and how far it has come.
+struct ShockPeaks::Follower {
+    Oscillator osc;
+    long subSteps = 0;         // per sample; 0 for an oscillator that cannot be followed
+    double hs = 0.0;           // sub-step, sec
+    double z = 0.0, v = 0.0;   // relative displacement and velocity
+    double y = 0.0, yd = 0.0;  // the quantity followed and its rate
+    double peak = 0.0;
+};
+
+ShockPeaks::~ShockPeaks() = default;
+
 std::vector<double> spectrumFrequencies(double from, double to, int perOctave)
 {
     std::vector<double> freq;
@@ -120,46 +133,86 @@ std::vector<double> spectrumFrequencies(double from, double to, int perOctave)
     return freq;
 }
 
-double shockPeak(const double* input, std::size_t n, double h, double fn, double zeta, SpectrumKind kind)
+ShockPeaks::ShockPeaks(const std::vector<double>& freq, double zeta, double h, SpectrumKind kind) : kind_(kind), h_(h)
 {
-    if (n == 0) return 0.0;
-    if (!(zeta >= 0.0 && zeta < 1.0) || !(fn > 0.0) || !(h > 0.0)) return std::nan("");
-    const double perStep = std::ceil(h * fn * kSubStepsPerPeriod);
-    const long subSteps = perStep >= 1.0 ? static_cast<long>(perStep) : 1;
-    const double hs = h / double(subSteps);
-    const Oscillator osc(fn, zeta, hs);
+    const bool usable = zeta >= 0.0 && zeta < 1.0 && h > 0.0 && std::isfinite(h);
+    for (double fn : freq) {
+        Follower f;
+        if (!usable || !(fn > 0.0) || !std::isfinite(fn)) {
+            f.peak = std::nan("");
+            f.subSteps = 0;
+        } else {
+            const double perStep = std::ceil(h * fn * kSubStepsPerPeriod);
+            f.subSteps = perStep >= 1.0 ? static_cast<long>(perStep) : 1;
+            f.hs = h / double(f.subSteps);
+            f.osc = Oscillator(fn, zeta, f.hs);
+        }
+        followers_.push_back(f);
+    }
+}
 
-    double z = 0.0, v = 0.0, y = 0.0, yd = 0.0;
-    osc.quantity(kind, z, v, input[0], y, yd);
-    double peak = std::fabs(y);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const double u0 = input[i], slope = (input[i + 1] - input[i]) / h;
-        for (long k = 0; k < subSteps; ++k) {
-            // The input at the sub-step's start and end, from the sample.
-            const double ua = u0 + slope * (hs * double(k));
-            const double ub = k + 1 == subSteps ? input[i + 1] : u0 + slope * (hs * double(k + 1));
-            osc.step(z, v, ua, slope, hs);
-            double y1, yd1;
-            osc.quantity(kind, z, v, ub, y1, yd1);
-            const double here = std::fabs(y1);
-            if (here > peak) peak = here;
-            // The rate's sign changes inside: an extreme between the ends.
-            if ((yd > 0.0 && yd1 < 0.0) || (yd < 0.0 && yd1 > 0.0)) {
-                const double inside = cubicPeak(y, y1, yd, yd1, hs);
-                if (inside > peak) peak = inside;
+void ShockPeaks::add(double u)
+{
+    if (count_ == 0) {
+        for (Follower& f : followers_) {
+            if (f.subSteps == 0) continue;
+            const Oscillator& osc = f.osc;
+            osc.quantity(kind_, f.z, f.v, u, f.y, f.yd);
+            f.peak = std::fabs(f.y);
+        }
+    } else {
+        const double u0 = last_, slope = (u - last_) / h_;
+        for (Follower& f : followers_) {
+            if (f.subSteps == 0) continue;
+            const Oscillator& osc = f.osc;
+            for (long k = 0; k < f.subSteps; ++k) {
+                // The input at the sub-step's start and end, from the sample.
+                const double ua = u0 + slope * (f.hs * double(k));
+                const double ub = k + 1 == f.subSteps ? u : u0 + slope * (f.hs * double(k + 1));
+                osc.step(f.z, f.v, ua, slope, f.hs);
+                double y1, yd1;
+                osc.quantity(kind_, f.z, f.v, ub, y1, yd1);
+                const double here = std::fabs(y1);
+                if (here > f.peak) f.peak = here;
+                // The rate's sign changes inside: an extreme between the ends.
+                if ((f.yd > 0.0 && yd1 < 0.0) || (f.yd < 0.0 && yd1 > 0.0)) {
+                    const double inside = cubicPeak(f.y, y1, f.yd, yd1, f.hs);
+                    if (inside > f.peak) f.peak = inside;
+                }
+                f.y = y1;
+                f.yd = yd1;
             }
-            y = y1;
-            yd = yd1;
         }
     }
-    // The residual: free vibration from the state at the end, the input
-    // zero from there on.
-    double y0, yd0;
-    osc.quantity(kind, z, v, 0.0, y0, yd0);
-    const double residual = osc.residualPeak(y0, yd0);
-    if (residual > peak) peak = residual;
-    if (kind == SpectrumKind::PseudoVelocity) peak *= osc.omega;
-    return peak;
+    last_ = u;
+    ++count_;
+}
+
+std::vector<double> ShockPeaks::finish() const
+{
+    std::vector<double> peaks;
+    for (const Follower& f : followers_) {
+        if (f.subSteps == 0 || count_ == 0) {
+            peaks.push_back(f.subSteps == 0 ? f.peak : 0.0);
+            continue;
+        }
+        const Oscillator& osc = f.osc;
+        // The residual: free vibration from the state at the end, the input
+        // zero from there on.
+        double y0, yd0;
+        osc.quantity(kind_, f.z, f.v, 0.0, y0, yd0);
+        double peak = std::fmax(f.peak, osc.residualPeak(y0, yd0));
+        if (kind_ == SpectrumKind::PseudoVelocity) peak *= osc.omega;
+        peaks.push_back(peak);
+    }
+    return peaks;
+}
+
+double shockPeak(const double* input, std::size_t n, double h, double fn, double zeta, SpectrumKind kind)
+{
+    ShockPeaks peaks({fn}, zeta, h, kind);
+    for (std::size_t i = 0; i < n; ++i) peaks.add(input[i]);
+    return peaks.finish().front();
 }
 
 ShockSpectra shockSpectra(const System& system, const Modes& modes, const TimeGrid& grid,
@@ -169,15 +222,14 @@ ShockSpectra shockSpectra(const System& system, const Modes& modes, const TimeGr
     out.freq = settings.freq;
     const int refine = settings.refine >= 1 ? settings.refine : 1;
     if (grid.nt <= 0 || !(system.dur.value > 0.0)) return out;
-    const std::size_t samples = std::size_t(grid.nt - 1) * std::size_t(refine) + 1;
-    if (samples > kMostSpectrumSamples || samples > std::size_t(2147483647)) return out;
+    const std::int64_t samples = std::int64_t(grid.nt - 1) * refine + 1;
+    if (samples > std::int64_t(2147483647)) return out;
 
     // The base pulse, ended with it.
     const double dur = system.dur.value, amp = system.amp.value;
-    std::vector<double> pulse(kPulseSamples + 1);
-    for (int k = 0; k < kPulseSamples; ++k) pulse[k] = amp * std::sin(kPi * (double(k) / double(kPulseSamples)));
-    pulse[kPulseSamples] = 0.0;
-    const double pulseStep = dur / double(kPulseSamples);
+    ShockPeaks base(settings.freq, settings.zeta, dur / double(kPulseSamples), settings.kind);
+    for (int k = 0; k < kPulseSamples; ++k) base.add(amp * std::sin(kPi * (double(k) / double(kPulseSamples))));
+    base.add(0.0);
 
     // The masses' exact motion: inside the pulse from rest, after it from
     // the state at the pulse's end itself, in the program's own units.
@@ -189,25 +241,21 @@ ShockSpectra shockSpectra(const System& system, const Modes& modes, const TimeGr
     const double h = grid.dt.value / double(refine);
     inside.dt = h;
     after.dt = h;
-    std::vector<double> motion[2];
-    motion[0].resize(samples);
-    motion[1].resize(samples);
-    for (std::size_t j = 0; j < samples; ++j) {
+    ShockPeaks mass1(settings.freq, settings.zeta, h, settings.kind);
+    ShockPeaks mass2(settings.freq, settings.zeta, h, settings.kind);
+    for (std::int64_t j = 0; j < samples; ++j) {
         const std::int32_t i = static_cast<std::int32_t>(j);
         const bool inPulse = double(i) * h <= dur;
         const Step s = responseAt(inPulse ? inside : after, i);
-        motion[0][j] = s.acceleration[0].value;
-        motion[1][j] = s.acceleration[1].value;
-        if (!std::isfinite(motion[0][j]) || !std::isfinite(motion[1][j])) return out;
+        const double a1 = s.acceleration[0].value, a2 = s.acceleration[1].value;
+        if (!std::isfinite(a1) || !std::isfinite(a2)) return out;
+        mass1.add(a1);
+        mass2.add(a2);
     }
     out.inputEnd = double(samples - 1) * h;
-
-    const double zeta = settings.zeta;
-    for (double f : out.freq) {
-        out.base.push_back(shockPeak(pulse.data(), pulse.size(), pulseStep, f, zeta, settings.kind));
-        for (int m = 0; m < 2; ++m)
-            out.mass[m].push_back(shockPeak(motion[m].data(), samples, h, f, zeta, settings.kind));
-    }
+    out.base = base.finish();
+    out.mass[0] = mass1.finish();
+    out.mass[1] = mass2.finish();
     out.ok = true;
     for (std::size_t k = 0; k < out.freq.size(); ++k)
         if (!std::isfinite(out.base[k]) || !std::isfinite(out.mass[0][k]) || !std::isfinite(out.mass[1][k]))

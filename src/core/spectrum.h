@@ -21,6 +21,7 @@
 // depend on how often the oscillator would be sampled, only on how well the
 // input's samples describe it.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/modes.h"
@@ -40,9 +41,34 @@ enum class SpectrumKind {
 // 0 < from <= to and perOctave >= 1.
 std::vector<double> spectrumFrequencies(double from, double to, int perOctave);
 
-// The oscillator's largest response of the kind asked to the input
-// input[0..n-1], a step h apart, in the input's units (acceleration), times
-// seconds (pseudo-velocity) or seconds squared (displacement). zeta in [0, 1).
+// The largest response of the kind asked of one oscillator per frequency
+// to an input given a sample at a time, a step h apart from t = 0, in the
+// input's units (acceleration), times seconds (pseudo-velocity) or seconds
+// squared (displacement): the input need not be held whole. zeta in [0, 1);
+// a frequency that is not above 0 gives a not-a-number.
+class ShockPeaks {
+public:
+    ShockPeaks(const std::vector<double>& freq, double zeta, double h, SpectrumKind kind);
+    ~ShockPeaks();
+    ShockPeaks(const ShockPeaks&) = delete;
+    ShockPeaks& operator=(const ShockPeaks&) = delete;
+
+    // The next sample.
+    void add(double u);
+    // The peaks, the residual after the last sample included, per frequency.
+    std::vector<double> finish() const;
+
+    struct Follower;
+
+private:
+    SpectrumKind kind_;
+    double h_;
+    double last_ = 0.0;  // the sample before
+    std::int64_t count_ = 0;
+    std::vector<Follower> followers_;
+};
+
+// The same for one frequency and an input held whole, input[0..n-1].
 double shockPeak(const double* input, std::size_t n, double h, double fn, double zeta, SpectrumKind kind);
 
 // The three spectra of a case, in the units the program computes in
@@ -52,7 +78,7 @@ struct ShockSpectra {
     std::vector<double> base;  // of the half-sine base pulse, ended with it
     std::vector<double> mass[2];
     double inputEnd = 0.0;  // sec: the masses' input, their record, ends here
-    bool ok = false;        // false: no record (no steps, or too many samples) or values not finite
+    bool ok = false;        // false: no record (no steps, or more samples than a 32-bit count) or values not finite
 };
 
 // What a spectrum of a case takes besides the case.
@@ -64,9 +90,6 @@ struct SpectrumSettings {
     // record: 1 takes the record's own step.
     int refine = 1;
 };
-
-// The most samples a mass's motion may take for a spectrum.
-inline constexpr std::size_t kMostSpectrumSamples = 50000000;
 
 // The spectra of the base pulse and of the absolute acceleration of mass 1
 // and mass 2. The masses' input is their motion over the record (steps 0 to
