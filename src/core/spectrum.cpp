@@ -263,4 +263,17 @@ ShockSpectra shockSpectra(const System& system, const Modes& modes, const TimeGr
     return out;
 }
 
+void toSpecificationUnits(ShockSpectra& spectra, SpectrumKind kind, UnitSystem units)
+{
+    const bool english = units == kEnglish;
+    double scale = 1.0, divisor = 1.0;
+    if (kind == SpectrumKind::Acceleration) {
+        divisor = english ? gravityFactorOf(kEnglish).value : kStandardGravity;
+    } else if (kind == SpectrumKind::Displacement && !english) {
+        scale = 1000.0;
+    }
+    for (std::vector<double>* column : {&spectra.base, &spectra.mass[0], &spectra.mass[1]})
+        for (double& value : *column) value = value * scale / divisor;
+}
+
 }  // namespace pexmoor

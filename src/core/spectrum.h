@@ -100,4 +100,10 @@ struct SpectrumSettings {
 ShockSpectra shockSpectra(const System& system, const Modes& modes, const TimeGrid& grid,
                           const SpectrumSettings& settings);
 
+// The spectra in the units specifications give them: accelerations in G in
+// both unit systems (over 386.0 in/sec^2, as the program takes a G, or over
+// the standard 9.80665 m/sec^2), pseudo-velocities in in/sec or m/sec,
+// displacements in in or mm.
+void toSpecificationUnits(ShockSpectra& spectra, SpectrumKind kind, UnitSystem units);
+
 }  // namespace pexmoor
