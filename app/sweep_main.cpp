@@ -146,7 +146,15 @@ int spectra(const SweepOptions& options, const Grid& grid)
     settings.zeta = 1.0 / (2.0 * options.srsQ);
     settings.kind = options.srsKind;
     if (settings.freq.empty()) return failed(companion::kWrongUsage, "--srs-freq: no frequency in the range");
+    // Ctrl+C or a SIGTERM stops the work soon and leaves no output.
+    pexmoor::StopFlag interrupted{false};
+    const companion::InterruptWatch interrupt(interrupted);
+    settings.stop = &interrupted;
     const pexmoor::ShockSpectra spectra = pexmoor::shockSpectra(model.system, model.modes, model.grid, settings);
+    if (interrupt.signal() != 0 || spectra.stopped) {
+        std::fprintf(stderr, "pexmoor-sweep: interrupted: nothing written\n");
+        return companion::kFailed;  // the entry point ends the program as the interrupt would
+    }
     if (!spectra.ok) {
         return failed(companion::kFailed,
                       "no spectrum: the case has no record to take it from (no steps, too many "

@@ -172,8 +172,8 @@ PEXMOOR_API int pexmoor_peaks(const pexmoor_case* c, pexmoor_peaks_out* out, cha
 
 /* The shock response spectra of a case, the columns of pexmoor-sweep --srs:
  * at the frequencies from `from` Hz, each 2^(1/per_octave) times the one
- * before, up to the last at or below `to` (0 < from <= to, per_octave 1 to
- * 96), of a one-mass oscillator of the given Q (above 0.5; damping ratio
+ * before, up to the last at or below `to` (0.01 <= from <= to <= 100000,
+ * per_octave 1 to 96), of a one-mass oscillator of the given Q (above 0.5; damping ratio
  * 1/(2Q)) on the base pulse (base), on mass 1 (mass1) and on mass 2 (mass2),
  * each the largest over the oscillator's whole motion, its residual
  * included. The masses' input is their motion over the record, taken as

@@ -1,6 +1,12 @@
 // pexmoor-sweep --srs end to end: the spectra's table, its units, its
 // independence from the record's step, and what it refuses.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <cmath>
 #include <string>
@@ -153,7 +159,7 @@ TEST(SweepSpectrum, WrongOptionsRefusedWithTheirMessageAndNothingWritten)
         {{"--srs-freq", "10"}, "--srs-freq 10: give FROM:TO in Hz"},
         {{"--srs-freq", "100:10"}, "--srs-freq 100:10: FROM must be above 0 and TO at least FROM"},
         {{"--srs-freq", "0:10"}, "--srs-freq 0:10: FROM must be above 0"},
-        {{"--srs-freq", "1e-300:1e300", "--per-octave", "96"}, "more than 10000"},
+        {{"--srs-freq", "10:200000"}, "--srs-freq 10:200000: give frequencies from 0.01 Hz to 100000 Hz"},
         {{"--srs"}, "--srs given twice"},
         {{"--srs-q", "10", "--srs-q", "20"}, "--srs-q given twice"},
         {{"-o", "srs.svg"}, "--srs with -o: the spectra are a table of their own, of one case"},
@@ -181,6 +187,44 @@ TEST(SweepSpectrum, WrongOptionsRefusedWithTheirMessageAndNothingWritten)
     EXPECT_NE(several.err.find("--srs takes the spectra of one case, and the options give 2"), std::string::npos)
         << several.err;
     EXPECT_FALSE(fs::exists(folder.path / "srs.csv"));
+}
+
+// Stopped by Ctrl+C or as a batch scheduler stops a job, within the spectra
+// of a record of minutes: soon, by the signal, and nothing left behind.
+TEST(SweepSpectrum, StoppedSoonLeavingNothing)
+{
+    for (int signal : {SIGINT, SIGTERM}) {
+        TempFolder folder;
+        std::vector<std::string> argv = {
+            PEXMOOR_SWEEP_EXE, "--m1",   "40",    "--k1",   "4",    "--m2",  "12",  "--k2",
+            "600000",          "--zeta", "0.05",  "--dur",  "11ms", "--amp", "20g", "--srs",
+            "--per-octave",    "24",     "--csv", "srs.csv"};
+        std::vector<char*> pointers;
+        for (std::string& a : argv) pointers.push_back(a.data());
+        pointers.push_back(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            setsid();
+            if (chdir(folder.path.c_str()) != 0) _exit(120);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            execv(PEXMOOR_SWEEP_EXE, pointers.data());
+            _exit(121);
+        }
+        usleep(400000);
+        const auto asked = std::chrono::steady_clock::now();
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const auto took = std::chrono::steady_clock::now() - asked;
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the sweep ended before it was stopped";
+        EXPECT_EQ(WTERMSIG(status), signal);
+        // Tens of seconds of work left; a generous bound.
+        EXPECT_LT(took, std::chrono::seconds(5));
+        EXPECT_TRUE(folder.names().empty());
+    }
 }
 
 }  // namespace

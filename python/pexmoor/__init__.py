@@ -404,7 +404,7 @@ class System:
             raise ValueError(f"kind {kind!r}: give 'acc', 'pv' or 'disp'")
         code, suffix = kinds[kind]
         low, high = freq
-        capacity = 10000
+        capacity = 2400  # 0.01 Hz to 100 kHz at 96 to an octave: 2,233
         arrays = [np.empty(capacity) for _ in range(4)]
         count = c_size_t(0)
         end = c_double(0.0)

@@ -409,6 +409,8 @@ int pexmoor_srs(const pexmoor_case* c, double from, double to, int per_octave, d
         *count = 0;
         if (!(from > 0.0) || !(to >= from) || !std::isfinite(to))
             return reply.fail(PEXMOOR_ERROR_VALUE, "the frequencies: from must be above 0 and to at least from");
+        if (!(from >= kLowestSpectrumFrequency) || !(to <= kHighestSpectrumFrequency))
+            return reply.fail(PEXMOOR_ERROR_VALUE, "the frequencies: give them from 0.01 Hz to 100000 Hz");
         if (per_octave < 1 || per_octave > 96)
             return reply.fail(PEXMOOR_ERROR_VALUE, "per_octave must be a whole number from 1 to 96");
         if (!(q > 0.5) || !std::isfinite(q))

@@ -244,6 +244,10 @@ ShockSpectra shockSpectra(const System& system, const Modes& modes, const TimeGr
     ShockPeaks mass1(settings.freq, settings.zeta, h, settings.kind);
     ShockPeaks mass2(settings.freq, settings.zeta, h, settings.kind);
     for (std::int64_t j = 0; j < samples; ++j) {
+        if (settings.stop != nullptr && j % 4096 == 0 && settings.stop->load(std::memory_order_relaxed)) {
+            out.stopped = true;
+            return out;
+        }
         const std::int32_t i = static_cast<std::int32_t>(j);
         const bool inPulse = double(i) * h <= dur;
         const Step s = responseAt(inPulse ? inside : after, i);

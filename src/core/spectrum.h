@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/modes.h"
+#include "core/peaks.h"
 #include "core/time_grid.h"
 
 namespace pexmoor {
@@ -34,6 +34,12 @@ enum class SpectrumKind {
     PseudoVelocity,  // omegan max|z|
     Displacement,    // max|z|
 };
+
+// The range of frequencies a spectrum may take, Hz: below it the
+// oscillator's static part swamps its motion, above it the sub-steps grow
+// without bound.
+inline constexpr double kLowestSpectrumFrequency = 0.01;
+inline constexpr double kHighestSpectrumFrequency = 100000.0;
 
 // The frequencies of a spectrum: from, then each 2^(1/perOctave) times the
 // one before, up to the last at or below to (within a part in 1e12, so that
@@ -78,6 +84,7 @@ struct ShockSpectra {
     std::vector<double> base;  // of the half-sine base pulse, ended with it
     std::vector<double> mass[2];
     double inputEnd = 0.0;  // sec: the masses' input, their record, ends here
+    bool stopped = false;   // asked to stop before the end
     bool ok = false;        // false: no record (no steps, or more samples than a 32-bit count) or values not finite
 };
 
@@ -89,6 +96,8 @@ struct SpectrumSettings {
     // The masses' motion is sampled `refine` times in each step of the
     // record: 1 takes the record's own step.
     int refine = 1;
+    // Set by another thread (a cancel): the spectra stop soon, not ok.
+    const StopFlag* stop = nullptr;
 };
 
 // The spectra of the base pulse and of the absolute acceleration of mass 1

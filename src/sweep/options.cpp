@@ -52,9 +52,6 @@ bool readPlain(std::string_view name, std::string_view text, double& value, std:
     return true;
 }
 
-// The most frequencies a spectrum may have.
-constexpr std::size_t kMostSpectrumFrequencies = 10000;
-
 // The spectrum's options: given without --srs, or with what --srs does not
 // make.
 bool spectrumAsked(const SweepOptions& o, std::string_view srsOption, std::string& message)
@@ -74,12 +71,6 @@ bool spectrumAsked(const SweepOptions& o, std::string_view srsOption, std::strin
                                              : nullptr;
     if (other != nullptr) {
         message = std::string("--srs with ") + other + ": the spectra are a table of their own, of one case";
-        return false;
-    }
-    const std::vector<double> freq = spectrumFrequencies(o.srsFrom, o.srsTo, o.perOctave);
-    if (freq.size() > kMostSpectrumFrequencies) {
-        message = "--srs-freq with --per-octave gives " + std::to_string(freq.size()) + " frequencies, more than " +
-                  std::to_string(kMostSpectrumFrequencies);
         return false;
     }
     return true;
@@ -293,6 +284,10 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             }
             if (!(o.srsFrom > 0.0) || !(o.srsTo >= o.srsFrom)) {
                 message = "--srs-freq " + std::string(value) + ": FROM must be above 0 and TO at least FROM";
+                return false;
+            }
+            if (!(o.srsFrom >= kLowestSpectrumFrequency) || !(o.srsTo <= kHighestSpectrumFrequency)) {
+                message = "--srs-freq " + std::string(value) + ": give frequencies from 0.01 Hz to 100000 Hz";
                 return false;
             }
         } else if (name == "--per-octave") {
