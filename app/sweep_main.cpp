@@ -23,6 +23,7 @@
 #include "sweep/picture.h"
 #include "sweep/progress.h"
 #include "sweep/report.h"
+#include "sweep/spectrum_table.h"
 
 namespace {
 
@@ -125,6 +126,59 @@ int merge(const SweepOptions& options, const Grid& grid)
     return companion::kSuccess;
 }
 
+// --srs: the spectra of the one case, to --csv or standard output.
+int spectra(const SweepOptions& options, const Grid& grid)
+{
+    if (grid.cases() != 1) {
+        return failed(companion::kWrongUsage, "--srs takes the spectra of one case, and the options give " +
+                                                  std::to_string(grid.cases()) + ": give each option one value");
+    }
+    companion::Outputs outputs;
+    const int index = options.csv.empty() ? -1 : outputs.addOutput(options.csv);
+    std::string message;
+    const int checked = outputs.check(message);
+    if (checked != companion::kSuccess) return failed(checked, message);
+    if (!outputs.open(message)) return failed(companion::kFailed, message);
+
+    const study::CaseModel model = study::caseModel(grid.inputs(1));
+    pexmoor::SpectrumSettings settings;
+    settings.freq = pexmoor::spectrumFrequencies(options.srsFrom, options.srsTo, options.perOctave);
+    settings.zeta = 1.0 / (2.0 * options.srsQ);
+    settings.kind = options.srsKind;
+    if (settings.freq.empty()) return failed(companion::kWrongUsage, "--srs-freq: no frequency in the range");
+    // Ctrl+C or a SIGTERM stops the work soon and leaves no output.
+    pexmoor::StopFlag interrupted{false};
+    const companion::InterruptWatch interrupt(interrupted);
+    settings.stop = &interrupted;
+    const pexmoor::ShockSpectra spectra = pexmoor::shockSpectra(model.system, model.modes, model.grid, settings);
+    if (interrupt.signal() != 0 || spectra.stopped) {
+        std::fprintf(stderr, "pexmoor-sweep: interrupted: nothing written\n");
+        return companion::kFailed;  // the entry point ends the program as the interrupt would
+    }
+    if (!spectra.ok) {
+        return failed(companion::kFailed,
+                      "no spectrum: the case has no record to take it from (no steps, too many "
+                      "steps, or values that are not finite)");
+    }
+    for (const std::string& note : options.notes) std::fprintf(stderr, "pexmoor-sweep: note: %s\n", note.c_str());
+    std::fprintf(stderr,
+                 "Sweep: shock response spectra of 1 case at Q = %g, %zu frequencies from %g to %g Hz; the masses' "
+                 "input is their motion over the record, 0 to %g sec, taken as ended after it; the base pulse "
+                 "ends with the pulse\n",
+                 options.srsQ, settings.freq.size(), settings.freq.front(), settings.freq.back(), spectra.inputEnd);
+    const std::string table = spectrumTable(spectra, settings.kind, model.inputs.units);
+    if (index >= 0) {
+        outputs.write(index, table);
+        if (!outputs.commit(message)) return failed(companion::kFailed, message);
+        return companion::kSuccess;
+    }
+    if (std::fwrite(table.data(), 1, table.size(), stdout) != table.size() || std::fflush(stdout) != 0) {
+        return failed(companion::kFailed,
+                      std::string("cannot write the spectra to standard output: ") + std::strerror(errno));
+    }
+    return companion::kSuccess;
+}
+
 }  // namespace
 
 int companionMain(int argc, char** argv)
@@ -146,6 +200,7 @@ int companionMain(int argc, char** argv)
     Grid grid;
     if (!grid.build(options, message)) return failed(companion::kWrongUsage, message);
     if (options.merge) return merge(options, grid);
+    if (options.srs) return spectra(options, grid);
     // With a design question the answer takes standard output, and the table
     // goes only to --csv.
     // (A shard with --limit writes its part of the table, meets and all.)

@@ -165,6 +165,25 @@ typedef struct pexmoor_peaks_out {
 
 PEXMOOR_API int pexmoor_peaks(const pexmoor_case* c, pexmoor_peaks_out* out, char* message, size_t message_size);
 
+/* The kinds of shock response spectrum. */
+#define PEXMOOR_SRS_ACC 0  /* maximax absolute acceleration, G in both unit systems */
+#define PEXMOOR_SRS_PV 1   /* pseudo-velocity, in/sec or m/sec */
+#define PEXMOOR_SRS_DISP 2 /* relative displacement, in or mm */
+
+/* The shock response spectra of a case, the columns of pexmoor-sweep --srs:
+ * at the frequencies from `from` Hz, each 2^(1/per_octave) times the one
+ * before, up to the last at or below `to` (0.01 <= from <= to <= 100000,
+ * per_octave 1 to 96), of a one-mass oscillator of the given Q (above 0.5; damping ratio
+ * 1/(2Q)) on the base pulse (base), on mass 1 (mass1) and on mass 2 (mass2),
+ * each the largest over the oscillator's whole motion, its residual
+ * included. The masses' input is their motion over the record, taken as
+ * ended after it, at *input_end sec (may be NULL). *count is set to the
+ * number of frequencies; each array holds `capacity` values. A case with no
+ * record, or with values that are not finite, is PEXMOOR_ERROR_VALUE. */
+PEXMOOR_API int pexmoor_srs(const pexmoor_case* c, double from, double to, int per_octave, double q, int kind,
+                            double* freq, double* base, double* mass1, double* mass2, size_t capacity, size_t* count,
+                            double* input_end, char* message, size_t message_size);
+
 /* Called on the calling thread while the work goes on, with the cases done
  * and their total, at least every tenth of a second; a nonzero return
  * cancels the work. */

@@ -16,7 +16,7 @@ import math
 import signal
 import threading
 import warnings
-from ctypes import byref, c_size_t
+from ctypes import byref, c_double, c_size_t
 
 import numpy as np
 
@@ -440,6 +440,34 @@ class System:
         ok = p["status"] == "ok"
         return {q: readable(q, max(abs(p[q + "_max"]), abs(p[q + "_min"])), units) if ok else None
                 for q in QUANTITIES}
+
+    def srs(self, freq=(10, 2000), per_octave=12, q=10, kind="acc"):
+        """The shock response spectra of the base pulse and of each mass's
+        absolute acceleration, as pexmoor-sweep --srs gives them: a dict of
+        arrays named as its CSV's columns, freq_hz then base, mass1 and mass2
+        with the suffix of the kind: _g (maximax acceleration, "acc", in G in
+        both unit systems), _pv (pseudo-velocity, "pv", in/s or m/s) or _disp
+        (relative displacement, "disp", in or mm). Frequencies from freq[0]
+        Hz, each 2^(1/per_octave) times the one before, up to the last at or
+        below freq[1]; q the oscillator's Q. The masses' input is their motion
+        over the record, taken as ended after it: "input_end" holds its time."""
+        kinds = {"acc": (_capi.SRS_ACC, "_g"), "pv": (_capi.SRS_PV, "_pv"), "disp": (_capi.SRS_DISP, "_disp")}
+        if kind not in kinds:
+            raise ValueError(f"kind {kind!r}: give 'acc', 'pv' or 'disp'")
+        code, suffix = kinds[kind]
+        low, high = freq
+        capacity = 2400  # 0.01 Hz to 100 kHz at 96 to an octave: 2,233
+        arrays = [np.empty(capacity) for _ in range(4)]
+        count = c_size_t(0)
+        end = c_double(0.0)
+        status = lib.pexmoor_srs(byref(self._case), float(low), float(high), int(per_octave), float(q), code,
+                                 *(a.ctypes.data for a in arrays), capacity, byref(count), byref(end), self._message,
+                                 _MESSAGE_SIZE)
+        _check(status, self._message)
+        names = ["freq_hz"] + [column + suffix for column in ("base", "mass1", "mass2")]
+        out = {name: a[:count.value].copy() for name, a in zip(names, arrays)}
+        out["input_end"] = end.value
+        return out
 
     def __repr__(self):
         c = self._case

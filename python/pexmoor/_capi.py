@@ -8,6 +8,7 @@ from pathlib import Path
 
 OK, ERROR_VALUE, ERROR_SIZE, ERROR_ARGUMENT, ERROR_CANCELLED, ERROR_MEMORY = range(6)
 ENGLISH, METRIC = 1, 2
+SRS_ACC, SRS_PV, SRS_DISP = 0, 1, 2
 QUANTITIES = ("disp1", "disp2", "defl", "acc1", "acc2")
 STATUS_TEXTS = ("ok", "refused", "no steps", "not finite")
 
@@ -68,6 +69,8 @@ def _load():
         "pexmoor_time_grid": (c_int, [POINTER(Case), POINTER(TimeGridOut)] + msg),
         "pexmoor_response": (c_int, [POINTER(Case), c_int32, c_int32, c_void_p, c_void_p, c_void_p, c_size_t] + msg),
         "pexmoor_peaks": (c_int, [POINTER(Case), POINTER(PeaksOut)] + msg),
+        "pexmoor_srs": (c_int, [POINTER(Case), c_double, c_double, c_int, c_double, c_int, c_void_p, c_void_p,
+                                c_void_p, c_void_p, c_size_t, POINTER(c_size_t), POINTER(c_double)] + msg),
         "pexmoor_sweep": (c_int, [c_void_p, c_size_t, c_void_p, c_size_t, c_uint, PROGRESS, c_void_p] + msg),
         "pexmoor_design": (c_int, [POINTER(Option), c_size_t, c_int, POINTER(Question), c_uint, PROGRESS, c_void_p,
                                    c_char_p, c_size_t, POINTER(c_size_t)] + msg),

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "core/response.h"
+#include "core/spectrum.h"
 #include "design/answering.h"
 #include "design/reading.h"
 #include "design/units.h"
@@ -392,6 +394,55 @@ int pexmoor_peaks(const pexmoor_case* c, pexmoor_peaks_out* out, char* message, 
         if (const int status = checkCase(c, reply)) return status;
         if (out == nullptr) return reply.fail(PEXMOOR_ERROR_ARGUMENT, "the output is a null pointer");
         fillPeaks(computeCase(inputsOf(*c)), *out);
+        return reply.ok();
+    });
+}
+
+int pexmoor_srs(const pexmoor_case* c, double from, double to, int per_octave, double q, int kind, double* freq,
+                double* base, double* mass1, double* mass2, size_t capacity, size_t* count, double* input_end,
+                char* message, size_t message_size)
+{
+    const Reply reply{message, message_size};
+    return guarded(reply, [&] {
+        if (const int status = checkCase(c, reply)) return status;
+        if (freq == nullptr || base == nullptr || mass1 == nullptr || mass2 == nullptr || count == nullptr) {
+            return reply.fail(PEXMOOR_ERROR_ARGUMENT, "an output array or the count is a null pointer");
+        }
+        *count = 0;
+        if (!(from > 0.0) || !(to >= from) || !std::isfinite(to))
+            return reply.fail(PEXMOOR_ERROR_VALUE, "the frequencies: from must be above 0 and to at least from");
+        if (!(from >= kLowestSpectrumFrequency) || !(to <= kHighestSpectrumFrequency))
+            return reply.fail(PEXMOOR_ERROR_VALUE, "the frequencies: give them from 0.01 Hz to 100000 Hz");
+        if (per_octave < 1 || per_octave > 96)
+            return reply.fail(PEXMOOR_ERROR_VALUE, "per_octave must be a whole number from 1 to 96");
+        if (!(q > 0.5) || !std::isfinite(q))
+            return reply.fail(PEXMOOR_ERROR_VALUE, "Q must be above 0.5 (a damping ratio below 1)");
+        if (kind < PEXMOOR_SRS_ACC || kind > PEXMOOR_SRS_DISP)
+            return reply.fail(PEXMOOR_ERROR_VALUE, "the kind must be PEXMOOR_SRS_ACC, _PV or _DISP");
+        SpectrumSettings settings;
+        settings.freq = spectrumFrequencies(from, to, per_octave);
+        if (settings.freq.size() > capacity) {
+            return reply.fail(PEXMOOR_ERROR_SIZE, std::to_string(settings.freq.size()) + " frequencies, room for " +
+                                                      std::to_string(capacity));
+        }
+        settings.zeta = 1.0 / (2.0 * q);
+        settings.kind = static_cast<SpectrumKind>(kind);
+        const CaseModel model = modelOf(*c);
+        ShockSpectra spectra = shockSpectra(model.system, model.modes, model.grid, settings);
+        if (!spectra.ok) {
+            return reply.fail(PEXMOOR_ERROR_VALUE,
+                              "no spectrum: the case has no record to take it from (no steps, "
+                              "too many steps, or values that are not finite)");
+        }
+        toSpecificationUnits(spectra, settings.kind, model.inputs.units);
+        for (std::size_t k = 0; k < settings.freq.size(); ++k) {
+            freq[k] = spectra.freq[k];
+            base[k] = spectra.base[k];
+            mass1[k] = spectra.mass[0][k];
+            mass2[k] = spectra.mass[1][k];
+        }
+        *count = settings.freq.size();
+        if (input_end != nullptr) *input_end = spectra.inputEnd;
         return reply.ok();
     });
 }

@@ -1,5 +1,6 @@
 #include "sweep/options.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "companion/xml_text.h"
@@ -38,6 +39,43 @@ bool mergeable(const SweepOptions& o, bool shardGiven, std::string_view pictureO
     return true;
 }
 
+// A number of Hz, of Q: a plain decimal, finite.
+bool readPlain(std::string_view name, std::string_view text, double& value, std::string& message)
+{
+    Written w;
+    std::string why;
+    if (!parseNumber(text, Suffix::None, w, why)) {
+        message = std::string(name) + " " + std::string(text) + ": " + why;
+        return false;
+    }
+    value = w.value;
+    return true;
+}
+
+// The spectrum's options: given without --srs, or with what --srs does not
+// make.
+bool spectrumAsked(const SweepOptions& o, std::string_view srsOption, std::string& message)
+{
+    if (!o.srs) {
+        if (!srsOption.empty()) {
+            message = std::string(srsOption) + " changes the shock response spectrum only: give --srs";
+            return false;
+        }
+        return true;
+    }
+    const char* other = o.merge              ? "--merge"
+                        : o.shards > 1       ? "--shard"
+                        : o.question.asked() ? "--limit, --worst or --best"
+                        : !o.picture.empty() ? "-o"
+                        : !o.report.empty()  ? "--report"
+                                             : nullptr;
+    if (other != nullptr) {
+        message = std::string("--srs with ") + other + ": the spectra are a table of their own, of one case";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* usageText()
@@ -46,6 +84,9 @@ const char* usageText()
            "                     [--csv FILE] [-o FILE.svg] [--threads N] [--shard K/N]\n"
            "       pexmoor-sweep MODEL --zeta Z --dur T --amp A [--english | --metric]\n"
            "                     [--csv FILE] --merge PART...\n"
+           "       pexmoor-sweep MODEL --zeta Z --dur T --amp A [--english | --metric]\n"
+           "                     --srs [--srs-freq FROM:TO] [--per-octave N] [--srs-q Q]\n"
+           "                     [--srs-kind acc|pv|disp] [--csv FILE]\n"
            "\n"
            "Computes the peak response of the two-mass system to the half-sine base pulse\n"
            "for every combination of the values given, as pexmoor computes one case, and\n"
@@ -129,6 +170,22 @@ const char* usageText()
            "(mass 2 minus mass 1), acc1, acc2, and gain1,gain2: the largest absolute\n"
            "acceleration of each mass over the absolute amplitude.\n"
            "\n"
+           "The shock response spectra of one case (in place of its table of peaks):\n"
+           "  --srs            the spectra of the base pulse and of the absolute\n"
+           "                   acceleration of mass 1 and mass 2 (the maximax: the largest\n"
+           "                   response of a one-mass oscillator over its whole motion),\n"
+           "                   as CSV to standard output or --csv: freq_hz,base_g,\n"
+           "                   mass1_g,mass2_g, in G in both unit systems. The masses'\n"
+           "                   input is their motion over the record, ended after it\n"
+           "      --srs-freq FROM:TO  the frequencies in Hz (default 10:2000)\n"
+           "      --per-octave N      frequencies from FROM, each 2^(1/N) times the one\n"
+           "                          before, up to TO (default 12)\n"
+           "      --srs-q Q    the oscillator's Q, above 0.5 (default 10: 5 % damping)\n"
+           "      --srs-kind acc|pv|disp\n"
+           "                   maximax acceleration (the default), pseudo-velocity\n"
+           "                   (columns _pv, in m/s or in/s) or relative displacement\n"
+           "                   (columns _disp, in mm or in)\n"
+           "\n"
            "Examples:\n"
            "  pexmoor-sweep --m1 40 --k1 400000 --m2 12 --k2 20000:200000:7:log \\\n"
            "                --zeta 0.05 --dur 2ms,5ms,11ms,20ms,50ms --amp 20g --csv study.csv\n"
@@ -137,6 +194,8 @@ const char* usageText()
            "  pexmoor-sweep --m1 40 --k1 400000 --m2 12 --k2 20000:200000:60:log \\\n"
            "                --zeta 0.05 --dur 6ms:20ms:15 --amp 20g --worst dur \\\n"
            "                --limit acc2=10g --limit defl=30mm --best acc2 -o design.svg\n"
+           "  pexmoor-sweep --m1 40 --k1 400000 --m2 12 --k2 60000 --zeta 0.05 \\\n"
+           "                --dur 11ms --amp 20g --srs --csv srs.csv\n"
            "\n"
            "The number of cases and of threads is said on standard error before the work\n"
            "starts. Exit status: 0 when every case was computed (whatever its status), 1\n"
@@ -150,6 +209,8 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
     bool english = false, metric = false, titleGiven = false, untilGiven = false, namesGiven = false;
     bool threadsGiven = false, shardGiven = false, csvGiven = false, pictureGiven = false, reportGiven = false;
     bool worstGiven = false, bestGiven = false, jsonGiven = false, envelopeGiven = false, budgetGiven = false;
+    bool freqGiven = false, octaveGiven = false, qGiven = false, kindGiven = false;
+    std::string_view srsOption;  // the first of the spectrum's own options given
     design::Reading reading;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -205,6 +266,60 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             if (!takeValue() || !once(bestGiven) || !design::readBest(reading, value, message)) return false;
         } else if (name == "--refine-steps") {
             if (!takeValue() || !once(budgetGiven) || !design::readStepBudget(reading, value, message)) return false;
+        } else if (name == "--srs") {
+            if (!flag() || !once(o.srs)) return false;
+        } else if (name == "--srs-freq") {
+            if (!takeValue() || !once(freqGiven)) return false;
+            if (srsOption.empty()) srsOption = "--srs-freq";
+            const std::size_t colon = value.find(':');
+            if (colon == std::string_view::npos) {
+                message = "--srs-freq " + std::string(value) + ": give FROM:TO in Hz";
+                return false;
+            }
+            std::string ignored;
+            if (!readPlain("--srs-freq", value.substr(0, colon), o.srsFrom, ignored) ||
+                !readPlain("--srs-freq", value.substr(colon + 1), o.srsTo, ignored)) {
+                message = "--srs-freq " + std::string(value) + ": give FROM:TO in Hz";
+                return false;
+            }
+            if (!(o.srsFrom > 0.0) || !(o.srsTo >= o.srsFrom)) {
+                message = "--srs-freq " + std::string(value) + ": FROM must be above 0 and TO at least FROM";
+                return false;
+            }
+            if (!(o.srsFrom >= kLowestSpectrumFrequency) || !(o.srsTo <= kHighestSpectrumFrequency)) {
+                message = "--srs-freq " + std::string(value) + ": give frequencies from 0.01 Hz to 100000 Hz";
+                return false;
+            }
+        } else if (name == "--per-octave") {
+            if (!takeValue() || !once(octaveGiven)) return false;
+            if (srsOption.empty()) srsOption = "--per-octave";
+            std::uint64_t n = 0;
+            if (!design::readWhole(value, n) || n < 1 || n > 96) {
+                message = "--per-octave " + std::string(value) + ": give a whole number of frequencies, 1 to 96";
+                return false;
+            }
+            o.perOctave = static_cast<int>(n);
+        } else if (name == "--srs-q") {
+            if (!takeValue() || !once(qGiven)) return false;
+            if (srsOption.empty()) srsOption = "--srs-q";
+            if (!readPlain(name, value, o.srsQ, message)) return false;
+            if (!(o.srsQ > 0.5) || !std::isfinite(o.srsQ)) {
+                message = "--srs-q " + std::string(value) + ": Q must be above 0.5 (a damping ratio below 1)";
+                return false;
+            }
+        } else if (name == "--srs-kind") {
+            if (!takeValue() || !once(kindGiven)) return false;
+            if (srsOption.empty()) srsOption = "--srs-kind";
+            if (value == "acc") {
+                o.srsKind = SpectrumKind::Acceleration;
+            } else if (value == "pv") {
+                o.srsKind = SpectrumKind::PseudoVelocity;
+            } else if (value == "disp") {
+                o.srsKind = SpectrumKind::Displacement;
+            } else {
+                message = "--srs-kind " + std::string(value) + ": give acc, pv or disp";
+                return false;
+            }
         } else if (name == "--strict") {
             if (!flag() || !once(o.strict)) return false;
         } else if (name == "--json") {
@@ -337,6 +452,7 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
                   " changes the picture only: give -o FILE.svg (or --report FILE.html, which holds the picture)";
         return false;
     }
+    if (!spectrumAsked(o, srsOption, message)) return false;
     if (!threadsGiven) o.threads = study::defaultThreads();
     return true;
 }

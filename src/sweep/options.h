@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/spectrum.h"
 #include "design/question.h"
 #include "study/study.h"
 
@@ -43,6 +44,13 @@ struct SweepOptions : Study {
     // error only.
     std::vector<std::string> textNotes;
     bool strict = false;
+    // --srs: the shock response spectra of the one case, as a table, in
+    // place of its peaks.
+    bool srs = false;
+    double srsFrom = 10.0, srsTo = 2000.0;  // Hz
+    int perOctave = 12;
+    double srsQ = 10.0;  // zeta = 1 / (2 Q)
+    SpectrumKind srsKind = SpectrumKind::Acceleration;
     bool merge = false;              // --merge: the tables of the shards
     std::vector<std::string> parts;  // put together into the whole
 };

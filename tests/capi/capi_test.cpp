@@ -203,6 +203,64 @@ TEST(CApi, PeaksReadAsTheAnswerPrintsThem)
     EXPECT_STREQ(message, "quantity 5: 0 to 4 (disp1, disp2, defl, acc1, acc2)");
 }
 
+// The shock response spectra: their frequencies, their units, and what is
+// refused.
+TEST(CApi, ShockResponseSpectra)
+{
+    const pexmoor_case c = workedCase();
+    char message[200];
+    std::vector<double> f(100), base(100), mass1(100), mass2(100);
+    size_t count = 0;
+    double end = 0.0;
+    ASSERT_EQ(pexmoor_srs(&c, 10, 2000, 12, 10, PEXMOOR_SRS_ACC, f.data(), base.data(), mass1.data(), mass2.data(),
+                          f.size(), &count, &end, message, sizeof message),
+              PEXMOOR_OK)
+        << message;
+    ASSERT_EQ(count, 92u);
+    EXPECT_EQ(f[0], 10.0);
+    EXPECT_EQ(f[12], 20.0);
+    // Far above the system's frequencies each oscillator follows its input:
+    // the base's spectrum tends to the pulse's 30 G, in G.
+    EXPECT_NEAR(base[91], 30.0, 0.15);
+    pexmoor_time_grid_out grid;
+    ASSERT_EQ(pexmoor_time_grid(&c, &grid, message, sizeof message), PEXMOOR_OK);
+    EXPECT_NEAR(end, (grid.nt - 1) * grid.dt, 1e-9);
+
+    struct Wrong {
+        double from, to;
+        int perOctave;
+        double q;
+        int kind;
+        size_t capacity;
+        int status;
+        const char* message;
+    };
+    for (const Wrong& w : {
+             Wrong{10, 2000, 12, 10, PEXMOOR_SRS_ACC, 10, PEXMOOR_ERROR_SIZE, "92 frequencies, room for 10"},
+             Wrong{0, 2000, 12, 10, PEXMOOR_SRS_ACC, 100, PEXMOOR_ERROR_VALUE,
+                   "the frequencies: from must be above 0 and to at least from"},
+             Wrong{10, 2000, 0, 10, PEXMOOR_SRS_ACC, 100, PEXMOOR_ERROR_VALUE,
+                   "per_octave must be a whole number from 1 to 96"},
+             Wrong{10, 2000, 12, 0.5, PEXMOOR_SRS_ACC, 100, PEXMOOR_ERROR_VALUE,
+                   "Q must be above 0.5 (a damping ratio below 1)"},
+             Wrong{10, 2000, 12, 10, 3, 100, PEXMOOR_ERROR_VALUE, "the kind must be PEXMOOR_SRS_ACC, _PV or _DISP"},
+         }) {
+        EXPECT_EQ(pexmoor_srs(&c, w.from, w.to, w.perOctave, w.q, w.kind, f.data(), base.data(), mass1.data(),
+                              mass2.data(), w.capacity, &count, nullptr, message, sizeof message),
+                  w.status)
+            << w.message;
+        EXPECT_STREQ(message, w.message);
+    }
+    EXPECT_EQ(pexmoor_srs(&c, 10, 2000, 12, 10, PEXMOOR_SRS_ACC, nullptr, base.data(), mass1.data(), mass2.data(),
+                          f.size(), &count, nullptr, message, sizeof message),
+              PEXMOOR_ERROR_ARGUMENT);
+    pexmoor_case none = c;
+    none.dur = 0.0;
+    EXPECT_EQ(pexmoor_srs(&none, 10, 2000, 12, 10, PEXMOOR_SRS_ACC, f.data(), base.data(), mass1.data(), mass2.data(),
+                          f.size(), &count, nullptr, message, sizeof message),
+              PEXMOOR_ERROR_VALUE);
+}
+
 // A progress callback that asks to stop stops the sweep.
 TEST(CApi, ProgressCancelsTheSweep)
 {

@@ -1,0 +1,231 @@
+// pexmoor-sweep --srs end to end: the spectra's table, its units, its
+// independence from the record's step, and what it refuses.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/system.h"
+#include "sweep_harness.h"
+
+namespace pexmoor::sweep::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kCase = {"--m1",   "40",   "--k1",  "400000", "--m2",  "12",  "--k2", "60000",
+                                        "--zeta", "0.05", "--dur", "11ms",   "--amp", "20g", "--srs"};
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more)
+{
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// The table of a run that succeeded, its columns as numbers.
+std::vector<std::vector<double>> columns(const ChildRun& run, const std::vector<std::string>& header)
+{
+    Table table;
+    EXPECT_TRUE(readTable(run.out, table)) << run.out;
+    EXPECT_EQ(table.header, header);
+    std::vector<std::vector<double>> values(header.size());
+    for (const auto& row : table.rows)
+        for (std::size_t c = 0; c < header.size(); ++c) values[c].push_back(std::stod(row.at(header[c])));
+    return values;
+}
+
+TEST(SweepSpectrum, DefaultsTwelveToAnOctaveFromTenHzAtQTen)
+{
+    TempFolder folder;
+    const ChildRun run = runSweep(folder.path, kCase);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto values = columns(run, {"freq_hz", "base_g", "mass1_g", "mass2_g"});
+    ASSERT_EQ(values[0].size(), 92u);
+    EXPECT_EQ(values[0].front(), 10.0);
+    EXPECT_NEAR(values[0].back(), 1917.83, 0.01);
+    // Far above every frequency of the motion each oscillator follows its
+    // input: the spectra tend to the peaks, 20 G for the pulse.
+    EXPECT_NEAR(values[1].back(), 20.0, 0.1);
+    // The record it took is said.
+    EXPECT_NE(run.err.find("taken as ended after it"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Q = 10, 92 frequencies"), std::string::npos) << run.err;
+}
+
+// One system in both unit systems: the same spectra in G; pseudo-velocity in
+// in/s and m/s, displacement in in and mm, each of the program's own G.
+TEST(SweepSpectrum, KindsAndUnits)
+{
+    TempFolder folder;
+    const std::vector<std::string> metric = {"--m1",  "40",         "--k1",    "400000",       "--m2", "12",    "--k2",
+                                             "60000", "--zeta",     "0.05",    "--dur",        "11ms", "--amp", "20g",
+                                             "--srs", "--srs-freq", "10:1000", "--per-octave", "3"};
+    // k in lbf/in for the same natural frequencies with masses in lbm.
+    const std::vector<std::string> english = {"--english",
+                                              "--m1",
+                                              "40",
+                                              "--k1",
+                                              std::to_string(400000.0 / 386.0),
+                                              "--m2",
+                                              "12",
+                                              "--k2",
+                                              std::to_string(60000.0 / 386.0),
+                                              "--zeta",
+                                              "0.05",
+                                              "--dur",
+                                              "11ms",
+                                              "--amp",
+                                              "20",
+                                              "--srs",
+                                              "--srs-freq",
+                                              "10:1000",
+                                              "--per-octave",
+                                              "3"};
+    struct Kind {
+        const char* name;
+        const char* suffix;
+        double englishToMetric;  // a metric value over the English one
+    };
+    const double g = 9.80665 / 386.0;
+    for (const Kind& kind : {Kind{"acc", "_g", 1.0}, Kind{"pv", "_pv", g}, Kind{"disp", "_disp", g * 1000.0}}) {
+        const std::vector<std::string> header = {"freq_hz", std::string("base") + kind.suffix,
+                                                 std::string("mass1") + kind.suffix,
+                                                 std::string("mass2") + kind.suffix};
+        const ChildRun m = runSweep(folder.path, with(metric, {"--srs-kind", kind.name}));
+        const ChildRun e = runSweep(folder.path, with(english, {"--srs-kind", kind.name}));
+        ASSERT_EQ(m.status, 0) << m.err;
+        ASSERT_EQ(e.status, 0) << e.err;
+        const auto mv = columns(m, header), ev = columns(e, header);
+        ASSERT_EQ(mv[0].size(), 20u);
+        for (std::size_t k = 0; k < mv[0].size(); ++k)
+            for (int c = 1; c < 4; ++c)
+                EXPECT_NEAR(mv[c][k] / (ev[c][k] * kind.englishToMetric), 1.0, 1e-5) << kind.name << " " << mv[0][k];
+    }
+    // At 10 Hz, far below the pulse's content, the base's relative
+    // displacement is the pulse's velocity change over omegan, nearly:
+    // 2 amp dur / pi / (2 pi 10) = 0.0334 m, less for the damping.
+    const ChildRun d = runSweep(folder.path, with(metric, {"--srs-kind", "disp"}));
+    const auto dv = columns(d, {"freq_hz", "base_disp", "mass1_disp", "mass2_disp"});
+    EXPECT_GT(dv[1][0], 0.9 * 1000.0 * 2.0 * 20.0 * 9.80665 * 0.011 / pexmoor::kPi / (2.0 * pexmoor::kPi * 10.0));
+    EXPECT_LT(dv[1][0], 1000.0 * 2.0 * 20.0 * 9.80665 * 0.011 / pexmoor::kPi / (2.0 * pexmoor::kPi * 10.0));
+}
+
+// Mass 1 under a mass 2 so light that it hardly moves it: mass 2 set at
+// 300 Hz or at 3000 Hz gives records of steps ten times apart, and mass 1 the
+// same spectrum within 0.5 %.
+TEST(SweepSpectrum, SameSpectrumAtVeryDifferentSteps)
+{
+    TempFolder folder;
+    std::vector<std::vector<double>> spectra;
+    for (const char* k2 : {"3553", "355300"}) {
+        const ChildRun run = runSweep(folder.path, {"--m1", "40", "--k1", "400000", "--m2", "0.001", "--k2", k2,
+                                                    "--zeta", "0.05", "--dur", "11ms", "--amp", "20g", "--srs"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        spectra.push_back(columns(run, {"freq_hz", "base_g", "mass1_g", "mass2_g"})[2]);
+    }
+    ASSERT_EQ(spectra[0].size(), spectra[1].size());
+    for (std::size_t k = 0; k < spectra[0].size(); ++k) EXPECT_NEAR(spectra[0][k] / spectra[1][k], 1.0, 5e-3) << k;
+}
+
+TEST(SweepSpectrum, ToAFileWholeAndNothingOnStandardOutput)
+{
+    TempFolder folder;
+    const ChildRun run = runSweep(folder.path, with(kCase, {"--csv", "srs.csv"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    const ChildRun again = runSweep(folder.path, kCase);
+    EXPECT_EQ(readFile(folder.path / "srs.csv"), again.out);
+}
+
+TEST(SweepSpectrum, WrongOptionsRefusedWithTheirMessageAndNothingWritten)
+{
+    struct Wrong {
+        std::vector<std::string> more;
+        const char* message;
+    };
+    const std::vector<std::string> noSrs(kCase.begin(), kCase.end() - 1);
+    const std::vector<Wrong> wrongs = {
+        {{"--srs-q", "0.5"}, "--srs-q 0.5: Q must be above 0.5 (a damping ratio below 1)"},
+        {{"--srs-q", "ten"}, "--srs-q ten: "},
+        {{"--srs-kind", "vel"}, "--srs-kind vel: give acc, pv or disp"},
+        {{"--per-octave", "0"}, "--per-octave 0: give a whole number of frequencies, 1 to 96"},
+        {{"--per-octave", "2.5"}, "--per-octave 2.5: give a whole number"},
+        {{"--srs-freq", "10"}, "--srs-freq 10: give FROM:TO in Hz"},
+        {{"--srs-freq", "100:10"}, "--srs-freq 100:10: FROM must be above 0 and TO at least FROM"},
+        {{"--srs-freq", "0:10"}, "--srs-freq 0:10: FROM must be above 0"},
+        {{"--srs-freq", "10:200000"}, "--srs-freq 10:200000: give frequencies from 0.01 Hz to 100000 Hz"},
+        {{"--srs"}, "--srs given twice"},
+        {{"--srs-q", "10", "--srs-q", "20"}, "--srs-q given twice"},
+        {{"-o", "srs.svg"}, "--srs with -o: the spectra are a table of their own, of one case"},
+        {{"--limit", "acc2=10g"}, "--srs with --limit, --worst or --best"},
+        {{"--shard", "1/2"}, "--srs with --shard"},
+        {{"--k1", "1"}, "--k1 given twice"},
+    };
+    TempFolder folder;
+    for (const Wrong& wrong : wrongs) {
+        const ChildRun run = runSweep(folder.path, with(with(kCase, wrong.more), {"--csv", "srs.csv"}));
+        EXPECT_EQ(run.status, 2) << wrong.message;
+        EXPECT_NE(run.err.find(wrong.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(folder.path / "srs.csv")) << wrong.message;
+    }
+    // The spectrum's options without --srs, and --srs over several cases.
+    const ChildRun alone = runSweep(folder.path, with(noSrs, {"--srs-kind", "pv"}));
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_NE(alone.err.find("--srs-kind changes the shock response spectrum only: give --srs"), std::string::npos)
+        << alone.err;
+    std::vector<std::string> two = kCase;
+    two[7] = "60000,70000";
+    const ChildRun several = runSweep(folder.path, with(two, {"--csv", "srs.csv"}));
+    EXPECT_EQ(several.status, 2);
+    EXPECT_NE(several.err.find("--srs takes the spectra of one case, and the options give 2"), std::string::npos)
+        << several.err;
+    EXPECT_FALSE(fs::exists(folder.path / "srs.csv"));
+}
+
+// Stopped by Ctrl+C or as a batch scheduler stops a job, within the spectra
+// of a record of minutes: soon, by the signal, and nothing left behind.
+TEST(SweepSpectrum, StoppedSoonLeavingNothing)
+{
+    for (int signal : {SIGINT, SIGTERM}) {
+        TempFolder folder;
+        std::vector<std::string> argv = {
+            PEXMOOR_SWEEP_EXE, "--m1",   "40",    "--k1",   "4",    "--m2",  "12",  "--k2",
+            "600000",          "--zeta", "0.05",  "--dur",  "11ms", "--amp", "20g", "--srs",
+            "--per-octave",    "24",     "--csv", "srs.csv"};
+        std::vector<char*> pointers;
+        for (std::string& a : argv) pointers.push_back(a.data());
+        pointers.push_back(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            setsid();
+            if (chdir(folder.path.c_str()) != 0) _exit(120);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            execv(PEXMOOR_SWEEP_EXE, pointers.data());
+            _exit(121);
+        }
+        usleep(400000);
+        const auto asked = std::chrono::steady_clock::now();
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const auto took = std::chrono::steady_clock::now() - asked;
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the sweep ended before it was stopped";
+        EXPECT_EQ(WTERMSIG(status), signal);
+        // Tens of seconds of work left; a generous bound.
+        EXPECT_LT(took, std::chrono::seconds(5));
+        EXPECT_TRUE(folder.names().empty());
+    }
+}
+
+}  // namespace
+}  // namespace pexmoor::sweep::testing
