@@ -13,6 +13,8 @@
 
 #include "design/answer.h"
 #include "design/answering.h"
+#include "design/band.h"
+#include "design/units.h"
 #include "study/table.h"
 #include "sweep/options.h"
 #include "sweep_argv.h"
@@ -504,6 +506,143 @@ TEST(SweepDesign, ARowWithACaseThatIsNotOkTakesItsStatus)
     std::string csv;
     design::appendEnvelopeRow(csv, a.design, a.design.rows()[0]);
     EXPECT_NE(csv.find(",no steps,-\n"), std::string::npos) << csv;
+}
+
+TEST(SweepDesign, TheWorstOverABandIsNoLessThanAFineSamplingOfIt)
+{
+    struct Case {
+        const char* k2;
+        const char* band;
+        const char* samples;
+        Parameter option;
+        double from, to;
+        bool inside;  // acc2's worst lies between two samples, not on one
+    };
+    const Case cases[] = {
+        {"53400", "k2=20%", "9", kK2, 53400 * 0.8, 53400 * 1.2, false},
+        {"53400", "zeta=0.03:0.08", "9", kZeta, 0.03, 0.08, false},
+        {"53400", "dur=6ms:20ms", "9", kDur, 6e-3, 20e-3, false},
+        // The second mode near 30 Hz: the largest acc2 comes at a pulse of
+        // some 25 ms, between the samples 6, 24, 42 and 60 ms.
+        {"400000", "dur=6ms:60ms", "4", kDur, 6e-3, 60e-3, true},
+    };
+    constexpr int kFine = 400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.band);
+        Answered a(join(readmeStudy(c.k2, "11ms"), {"--band", c.band, "--band-samples", c.samples}));
+        ASSERT_EQ(a.design.rows().size(), 1u);
+        const Judged& row = a.design.rows()[0];
+        ASSERT_EQ(row.status, Status::Ok);
+        double fine[kQuantityCount] = {};
+        for (int k = 0; k < kFine; ++k) {
+            CaseInputs in = a.grid.inputs(1);
+            design::setParameter(in, c.option, c.from + (c.to - c.from) * k / (kFine - 1));
+            const CaseResult r = computeCase(in);
+            for (int q = 0; q < kQuantityCount; ++q) fine[q] = std::max(fine[q], r.quantity[q].largestMagnitude());
+        }
+        for (int q = 0; q < kQuantityCount; ++q) {
+            SCOPED_TRACE(q);
+            EXPECT_LE(fine[q], row.magnitude[q] * (1.0 + 1e-3));
+            // Where it lies: inside the band, and the case there gives it.
+            const double at = row.bandAt[q][0];
+            EXPECT_GE(at, c.from * (1.0 - 1e-12));
+            EXPECT_LE(at, c.to * (1.0 + 1e-12));
+            CaseInputs in = a.grid.inputs(1);
+            design::setParameter(in, c.option, at);
+            EXPECT_EQ(computeCase(in).quantity[q].largestMagnitude(), row.magnitude[q]);
+        }
+        if (c.inside) {
+            const double at = row.bandAt[kAcceleration2][0];
+            for (double sample : {6e-3, 24e-3, 42e-3, 60e-3}) EXPECT_GT(std::fabs(at - sample), 1e-4) << at;
+        }
+    }
+}
+
+TEST(SweepDesign, TheAnswerOverBandsNamesWhereEachWorstLies)
+{
+    Answered a(join(readmeStudy("400000", "11ms"),
+                    {"--band", "dur=6ms:60ms", "--band", "k2=10%", "--band-samples", "5", "--limit", "acc2=40g"}));
+    const Judged& row = a.design.rows()[0];
+    const std::string text = design::answerText(a.design);
+    EXPECT_NE(text.find("Over a band: dur from 6 ms to 60 ms in place of its values: each peak is the worst anywhere "
+                        "in it\nOver a band: k2 within 10 % of each value: each peak is the worst anywhere in it\n"
+                        "  5 samples a band, its ends among them (the box of the bands sampled)"),
+              std::string::npos)
+        << text;
+    const std::string acc2 = "acc2 " +
+                             plainText(design::peakForPeople(kAcceleration2, row.magnitude[kAcceleration2], kMetric)) +
+                             " G (dur " + design::optionText(a.options, kDur, row.bandAt[kAcceleration2][0]) + ", k2 " +
+                             design::optionText(a.options, kK2, row.bandAt[kAcceleration2][1]) + ")";
+    EXPECT_NE(text.find("Worst over the bands: "), std::string::npos) << text;
+    EXPECT_NE(text.find(acc2), std::string::npos) << acc2 << "\n" << text;
+    EXPECT_NE(text.find(" computed over their bands\n"), std::string::npos) << text;
+    // Over two bands the worst is refined one option at a time: no
+    // neighbouring point along either band is larger.
+    CaseInputs in = a.grid.inputs(1);
+    in.dur = row.bandAt[kAcceleration2][0];
+    in.k2 = row.bandAt[kAcceleration2][1];
+    const double worst = computeCase(in).quantity[kAcceleration2].largestMagnitude();
+    EXPECT_EQ(worst, row.magnitude[kAcceleration2]);
+    for (double step : {-2e-3, 2e-3}) {
+        CaseInputs moved = in;
+        moved.dur = in.dur * (1.0 + step);
+        if (moved.dur <= 60e-3 && moved.dur >= 6e-3) {
+            EXPECT_LE(computeCase(moved).quantity[kAcceleration2].largestMagnitude(), worst * (1.0 + 1e-3));
+        }
+        moved = in;
+        moved.k2 = in.k2 * (1.0 + step);
+        if (moved.k2 <= 440000 && moved.k2 >= 360000) {
+            EXPECT_LE(computeCase(moved).quantity[kAcceleration2].largestMagnitude(), worst * (1.0 + 1e-3));
+        }
+    }
+}
+
+TEST(SweepDesign, BandsThatDoNotFitAreRefused)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const std::vector<std::string> study = readmeStudy("20000:200000:5", "6ms:11ms:3");
+    const Case cases[] = {
+        {join(study, {"--band", "k2"}), "--band k2: give OPTION=P% (k2=20%) or OPTION=FROM:TO"},
+        {join(study, {"--band", "k3=20%"}), "--band k3=20%: not an option"},
+        {join(study, {"--band", "k2=0%"}), "--band k2=0%: a per cent above 0 and below 100"},
+        {join(study, {"--band", "k2=-5%"}), "--band k2=-5%: a per cent above 0 and below 100"},
+        {join(study, {"--band", "k2=100%"}), "--band k2=100%: a per cent above 0 and below 100"},
+        {join(study, {"--band", "k2=x%"}), "--band k2=x%: a per cent above 0 and below 100"},
+        {join(study, {"--band", "zeta=0.03"}), "--band zeta=0.03: give OPTION=P%"},
+        {join(study, {"--band", "zeta=0.03:"}), "--band zeta=0.03:: give OPTION=FROM:TO"},
+        {join(study, {"--band", "zeta=0.03:0.05:3"}), "--band zeta=0.03:0.05:3: give OPTION=P%"},
+        {join(study, {"--band", "zeta=0.05:0.05"}), "--band zeta=0.05:0.05: a band of no width"},
+        {join(study, {"--band", "k2=20%", "--band", "k2=10%"}), "a second band on k2"},
+        {join(study, {"--band", "k2=20%", "--band-samples", "1"}), "--band-samples 1: a whole number from 2"},
+        {join(study, {"--band-samples", "5"}), "--band-samples needs a band"},
+        {join(study, {"--band", "k2=20%", "--shard", "1/2"}), "--shard with --band"},
+    };
+    for (const Case& c : cases) {
+        SweepOptions options;
+        std::string message;
+        EXPECT_FALSE(parse(c.args, options, message)) << c.said;
+        EXPECT_NE(message.find(c.said), std::string::npos) << message;
+    }
+    // Refused once the study is known: an interval in place of values the
+    // grid varies, a band on the --worst option.
+    const Case late[] = {
+        {join(study, {"--band", "dur=6ms:20ms"}), "--band dur=6ms:20ms: the grid also varies dur"},
+        {join(study, {"--band", "dur=20%", "--worst", "dur"}), "the option is also --worst"},
+        {join(study, {"--band", "m11=20%"}), "--band m11=20%: that option is not given"},
+    };
+    for (const Case& c : late) {
+        SweepOptions options;
+        std::string message;
+        Grid grid;
+        Design design;
+        ASSERT_TRUE(parse(c.args, options, message)) << message;
+        ASSERT_TRUE(grid.build(options, message)) << message;
+        EXPECT_FALSE(design.start(options, grid, options.question, message)) << c.said;
+        EXPECT_NE(message.find(c.said), std::string::npos) << message;
+    }
 }
 
 TEST(SweepDesign, TheJsonAnswerReadsBackWithTheSameNumbers)

@@ -32,10 +32,20 @@ std::string peakText(const Design& design, const Judged& row, Quantity q)
     const UnitSystem units = design.study().units;
     std::string text = std::string(quantityName(q)) + " " + plainText(peakForPeople(q, row.magnitude[q], units)) + " " +
                        readableUnit(q, units);
+    std::string where;
     if (design.enveloped()) {
-        text += " (" + std::string(study::parameterName(design.question().worst)) + " " +
-                optionText(design.study(), design.question().worst, row.at[q]) + ")";
+        where = std::string(study::parameterName(design.question().worst)) + " " +
+                optionText(design.study(), design.question().worst, row.at[q]);
     }
+    // Where in the bands the worst lies.
+    const std::vector<Band>& bands = design.question().bands;
+    if (row.status == Status::Ok) {
+        for (std::size_t i = 0; i < bands.size(); ++i) {
+            where += std::string(where.empty() ? "" : ", ") + study::parameterName(bands[i].option) + " " +
+                     optionText(design.study(), bands[i].option, row.bandAt[q][i]);
+        }
+    }
+    if (!where.empty()) text += " (" + where + ")";
     return text;
 }
 
@@ -177,6 +187,28 @@ std::string stopText(const Design& design, const RefineStop& s)
     return what;
 }
 
+// The bands, each a line: what it is, and how its worst is found.
+std::string bandsText(const Design& design)
+{
+    const Study& study = design.study();
+    const Question& question = design.question();
+    std::string text;
+    for (const Band& b : question.bands) {
+        const std::string name = study::parameterName(b.option);
+        if (b.relative) {
+            text += "Over a band: " + name + " within " + plainNumber(b.fraction * 100.0) + " % of each value";
+        } else {
+            text += "Over a band: " + name + " from " + optionText(study, b.option, b.from(0.0)) + " to " +
+                    optionText(study, b.option, b.to(0.0)) + " in place of its values";
+        }
+        text += ": each peak is the worst anywhere in it\n";
+    }
+    text += "  " + std::to_string(question.bandSamples) + " samples a band, its ends among them" +
+            (question.bands.size() > 1 ? " (the box of the bands sampled)" : "") +
+            ", each largest value refined between its neighbours\n";
+    return text;
+}
+
 }  // namespace
 
 std::string answerText(const Design& design, const std::vector<std::string>& notes)
@@ -203,6 +235,10 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
     }
     text += "Varied: " + (varied.empty() ? std::string("nothing") : varied) + "\n";
     if (design.enveloped()) text += "For " + worstText(study, question.worst) + ": each peak is the worst over them\n";
+    if (design.banded()) text += bandsText(design);
+    // One row over its bands: its worst peaks, and where in the bands each lies.
+    if (design.banded() && rows == 1 && design.rows()[0].status == Status::Ok)
+        text += "Worst over the bands: " + peaksText(design, design.rows()[0]) + "\n";
     if (!question.limits.empty()) {
         std::string must;
         for (const Limit& l : question.limits) must += (must.empty() ? "" : ", ") + limitText(l, units);
@@ -265,6 +301,7 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
         for (const RefineStop& s : design.stops()) text += "  " + stopText(design, s) + "\n";
     }
     text += std::to_string(design.grid().cases()) + (design.grid().cases() == 1 ? " case" : " cases") + " in the grid";
+    if (design.banded()) text += ", " + std::to_string(design.bandCases()) + " computed over their bands";
     if (design.refinedCases() > 0) text += ", " + std::to_string(design.refinedCases()) + " more computed to refine";
     text += "\n";
     return text;

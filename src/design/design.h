@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "design/band.h"
 #include "design/judge.h"
 #include "design/refine.h"
 #include "study/grid.h"
@@ -98,6 +99,10 @@ public:
     const Grid& grid() const { return *grid_; }
     const Question& question() const { return question_; }
     bool enveloped() const { return question_.worst != study::kParameterCount; }
+    // Each row the worst over bands.
+    bool banded() const { return !question_.bands.empty(); }
+    // The cases computed to judge the grid's rows over their bands.
+    std::uint64_t bandCases() const { return bandCases_; }
     // The options that vary, the worst option left out, in command-line order.
     const std::vector<Parameter>& stillVaried() const { return layout_.varied(); }
     // The grid's rows as judged, in order: envelope rows, or cases.
@@ -122,6 +127,11 @@ private:
     void settleEnds();
     void settleStretch(Stretch& s, const std::function<bool(const Judged&)>& meets);
     Probed pointAt(double x);
+    void takeBanded(Judged& row, const BandedCase& b, double worstValue);
+    // Each case judged over the bands, on the threads, handed to `take` in
+    // order; false when cancelled.
+    bool runBanded(const std::vector<study::CaseInputs>& inputs, double budget,
+                   const std::function<void(const BandedCase&)>& take);
     bool cancelled() const;
 
     study::CaseComputer compute_ = &study::computeCase;
@@ -139,6 +149,7 @@ private:
     Best best_;
     std::vector<Judged> refined_;
     std::uint64_t refinedCases_ = 0;
+    std::uint64_t bandCases_ = 0;
     std::vector<RefineStop> stops_;
 };
 

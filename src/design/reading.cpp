@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "design/band.h"
 #include "design/units.h"
 #include "numeric/people.h"
 #include "study/runner.h"
@@ -185,6 +186,41 @@ bool readStepBudget(Reading& reading, std::string_view text, std::string& messag
     return true;
 }
 
+bool readBand(Reading& reading, std::string_view text, std::string& message)
+{
+    Band band;
+    std::string why;
+    if (!parseBand(text, band, why)) {
+        message = "--band " + std::string(text) + ": " + why;
+        return false;
+    }
+    for (const Band& b : reading.question.bands) {
+        if (b.option == band.option) {
+            message = "--band " + std::string(text) + ": a second band on " + study::parameterName(band.option) +
+                      "; give one band an option";
+            return false;
+        }
+    }
+    if (reading.question.bands.size() >= static_cast<std::size_t>(kMostBands)) {
+        message = "--band " + std::string(text) + ": at most " + std::to_string(kMostBands) + " bands";
+        return false;
+    }
+    reading.question.bands.push_back(band);
+    return true;
+}
+
+bool readBandSamples(Reading& reading, std::string_view text, std::string& message)
+{
+    std::uint64_t n = 0;
+    if (!readWhole(text, n) || n < 2 || n > kMostBandSamples) {
+        message = "--band-samples " + std::string(text) + ": a whole number from 2 to " +
+                  std::to_string(kMostBandSamples) + ", the values sampled in each band, its two ends among them";
+        return false;
+    }
+    reading.question.bandSamples = static_cast<unsigned>(n);
+    return true;
+}
+
 bool readThreads(std::string_view text, unsigned& threads, std::string& message)
 {
     std::uint64_t n = 0;
@@ -200,7 +236,29 @@ bool readThreads(std::string_view text, unsigned& threads, std::string& message)
 bool finishReading(Reading& reading, UnitSystem units, std::string& message)
 {
     reading.study.units = units;
+    // An interval band stands in place of its option's values: the option
+    // itself may be left out (its first end then stands for it).
+    for (const Band& b : reading.question.bands) {
+        if (b.relative || reading.study.given[b.option]) continue;
+        const std::string_view written = b.written;
+        const std::string_view from = written.substr(written.find('=') + 1);
+        if (!readStudyOption(reading, study::parameterName(b.option), from.substr(0, from.find(':')), message))
+            return false;
+    }
     if (!study::completeStudy(reading.study, message)) return false;
+    const double gravity = units == kEnglish ? 1.0 : kStandardGravity;
+    for (Band& b : reading.question.bands) {
+        std::string why;
+        if (b.relative) continue;
+        if (!b.ends.resolve(gravity, why)) {
+            message = "--band " + b.written + ": " + why;
+            return false;
+        }
+        if (!(b.ends.at(0) != b.ends.at(1))) {
+            message = "--band " + b.written + ": a band of no width; give two different ends";
+            return false;
+        }
+    }
     for (const std::string& text : reading.limitTexts) {
         Limit limit;
         std::string why;

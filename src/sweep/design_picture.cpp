@@ -29,6 +29,8 @@ bool DesignPicture::start(const Grid& grid, const SweepOptions& options, const d
     const bool enveloped = design != nullptr && design->enveloped();
     // The envelope's rows vary along the options that still vary.
     varied_ = enveloped ? design->stillVaried() : grid.varied();
+    // Rows over bands are drawn as the design judged them.
+    fromRows_ = design != nullptr && (design->enveloped() || design->banded());
     const std::vector<Parameter>& varied = varied_;
     const std::string besides =
         enveloped ? std::string(" besides --worst ") + parameterName(options.question.worst) : std::string();
@@ -67,13 +69,13 @@ bool DesignPicture::start(const Grid& grid, const SweepOptions& options, const d
 
 double DesignPicture::valueOf(Parameter p, std::uint64_t number) const
 {
-    if (design_ != nullptr && design_->enveloped()) return design_->rowValue(p, number);
+    if (fromRows_) return design_->rowValue(p, number);
     return options_->values[p].at(grid_->indexOf(p, number));
 }
 
 void DesignPicture::add(const CaseResult& r)
 {
-    if (design_ != nullptr && design_->enveloped()) return;  // drawn from the envelope's rows
+    if (fromRows_) return;  // drawn from the design's rows
     CasePeaks p{r.inputs.number, r.status, {}};
     for (int q = 0; q < kQuantityCount; ++q) p.magnitude[q] = r.quantity[q].largestMagnitude();
     points_.push_back(p);
@@ -84,8 +86,8 @@ std::string DesignPicture::draw() const
     const SweepOptions& o = *options_;
     const std::vector<Parameter>& varied = varied_;
     const Parameter xParameter = varied[0];
-    const bool enveloped = design_ != nullptr && design_->enveloped();
-    // The points: the cases, or the envelope's rows.
+    const bool enveloped = fromRows_;
+    // The points: the cases, or the design's rows (the envelope's, or the worst over bands).
     std::vector<CasePeaks> enveloping;
     if (enveloped) {
         for (const design::Judged& row : design_->rows()) {
