@@ -214,6 +214,30 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
         }
         j += ']';
     }
+    if (design.tolerated()) {
+        // The largest tolerance on the varied option that some value meets
+        // every limit over, about that value; null when none does.
+        const Tolerance& t = design.tolerance();
+        j += ",\"largest_tolerance\":";
+        if (!t.found) {
+            j += "null";
+        } else {
+            j += "{\"option\":";
+            jsonString(j, study::parameterName(t.option));
+            j += ",\"fraction\":";
+            jsonNumber(j, t.fraction);
+            j += ",\"value\":";
+            jsonNumber(j, t.value);
+            j += ",\"from\":";
+            jsonNumber(j, t.from);
+            j += ",\"to\":";
+            jsonNumber(j, t.to);
+            j += ",\"grid_end\":";
+            j += t.gridEnd ? "true" : "false";
+            j += '}';
+        }
+        j += ",\"tolerance_cases\":" + std::to_string(design.toleranceCases());
+    }
     j += ",\"cases\":" + std::to_string(design.grid().cases());
     if (design.banded()) j += ",\"band_cases\":" + std::to_string(design.bandCases());
     j += ",\"refined_cases\":" + std::to_string(design.refinedCases());

@@ -7,6 +7,7 @@
 
 #include "design/answer.h"
 #include "design/units.h"
+#include "numeric/real.h"
 
 namespace pexmoor::design {
 
@@ -209,6 +210,39 @@ std::string bandsText(const Design& design)
     return text;
 }
 
+// The largest tolerance on the option that still varies for which some
+// value meets every limit over its band: the value as printed, and the
+// tolerance about that printed value rounded down.
+std::string toleranceText(const Design& design)
+{
+    const Study& study = design.study();
+    const Tolerance& t = design.tolerance();
+    const std::string name = study::parameterName(t.option);
+    double asked = 0.0;
+    for (const Band& b : design.question().bands) {
+        if (b.option == t.option) asked = b.fraction;
+    }
+    const std::string band = "+/-" + plainNumber(asked * 100.0) + " %";
+    if (!t.found)
+        return "Largest tolerance on " + name + ": none; no " + name + " meets every limit even at its own value\n";
+    // The value at four digits, the nearer of the two printed about it.
+    const double below = tableValueOf(study, t.option, printedToward(study, t.option, t.value, 4, false));
+    const double above = tableValueOf(study, t.option, printedToward(study, t.option, t.value, 4, true));
+    const double x = t.value - below <= above - t.value ? below : above;
+    const double f = std::min((Real(t.to) - Real(x)) / Real(x), (Real(x) - Real(t.from)) / Real(x)).value * 100.0;
+    // Rounded down at three digits.
+    double shown = 0.0;
+    if (f > 0.0) {
+        const double scale = std::pow(10.0, 2.0 - std::floor(std::log10(f)));
+        shown = std::floor(f * scale) / scale;
+    }
+    std::string text = "Largest tolerance on " + name + ": " + name + " = " + optionText(study, t.option, x, 4) +
+                       " meets every limit only within +/-" + plainNumber(shown) + " %";
+    if (t.gridEnd) text += " (its stretch reaches the grid's end: wider beyond it, maybe)";
+    if (design.holds().all.empty()) text += "; at " + band + " no " + name + " does";
+    return text + "\n";
+}
+
 }  // namespace
 
 std::string answerText(const Design& design, const std::vector<std::string>& notes)
@@ -261,6 +295,7 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
             }
         }
     }
+    if (design.tolerated()) text += toleranceText(design);
     if (question.best != kQuantityCount) {
         const Best& best = design.best();
         const std::string what = std::string("Best, the smallest ") + quantityName(question.best);
@@ -302,6 +337,7 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
     }
     text += std::to_string(design.grid().cases()) + (design.grid().cases() == 1 ? " case" : " cases") + " in the grid";
     if (design.banded()) text += ", " + std::to_string(design.bandCases()) + " computed over their bands";
+    if (design.tolerated()) text += ", " + std::to_string(design.toleranceCases()) + " for the largest tolerance";
     if (design.refinedCases() > 0) text += ", " + std::to_string(design.refinedCases()) + " more computed to refine";
     text += "\n";
     return text;

@@ -7,6 +7,7 @@
 
 #include "design/band.h"
 #include "design/units.h"
+#include "numeric/real.h"
 #include "study/ordered_run.h"
 
 namespace pexmoor::design {
@@ -253,7 +254,72 @@ bool Design::finish(const RefineControl& control)
     findStretches();
     refineBest();
     settleEnds();
+    findTolerance();
     return !cancelled_;
+}
+
+void Design::findTolerance()
+{
+    if (cancelled_ || question_.limits.empty()) return;
+    const Parameter p = stillVaried()[0];
+    std::vector<Band> others;
+    bool relative = false;
+    for (const Band& b : question_.bands) {
+        if (b.option == p && b.relative)
+            relative = true;
+        else
+            others.push_back(b);
+    }
+    if (!relative) return;
+    // The same question with the option at its own value.
+    Question own = question_;
+    own.bands = others;
+    own.best = kQuantityCount;
+    Design inner;
+    inner.computeWith(compute_);
+    std::string message;
+    if (!inner.start(*study_, *grid_, own, message)) return;
+    const std::uint64_t before = grid_->cases() + bandCases_ + refinedCases_;
+    RefineControl control = control_;
+    control.progress = [&](std::uint64_t done, std::uint64_t total) {
+        return !control_.progress || control_.progress(before + done, before + total);
+    };
+    if (!inner.banded()) {
+        study::RunSettings settings;
+        settings.threads = std::max(1u, control_.threads);
+        settings.compute = compute_;
+        settings.stop = control_.stop;
+        const study::RowObserver take = [&](const study::CaseRow& row) {
+            inner.add(row.result);
+            return true;
+        };
+        const study::RunOutcome outcome = study::run(study::gridCases(*grid_), settings, {take}, control.progress);
+        if (outcome.end != study::RunEnd::Done) {
+            cancelled_ = true;
+            return;
+        }
+    }
+    const bool done = inner.finish(control);
+    toleranceCases_ = grid_->cases() + inner.bandCases() + inner.refinedCases();
+    if (!done) {
+        cancelled_ = true;
+        return;
+    }
+    tolerated_ = true;
+    tolerance_.option = p;
+    double lowest = rows_.front().x, highest = rows_.front().x;
+    for (const Judged& r : rows_) lowest = std::min(lowest, r.x), highest = std::max(highest, r.x);
+    for (const Stretch& s : inner.holds().all) {
+        if (!(s.from > 0.0)) continue;
+        const double f = ((Real(s.to) - Real(s.from)) / (Real(s.to) + Real(s.from))).value;
+        if (tolerance_.found && !(f > tolerance_.fraction)) continue;
+        tolerance_.found = true;
+        tolerance_.fraction = f;
+        tolerance_.value = (Real(s.from) * 0.5 + Real(s.to) * 0.5).value;
+        tolerance_.from = s.from;
+        tolerance_.to = s.to;
+        tolerance_.gridEnd = s.from == lowest || s.to == highest;
+    }
 }
 
 void Design::takeBanded(Judged& row, const BandedCase& b, double worstValue)
