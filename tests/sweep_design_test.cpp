@@ -597,6 +597,49 @@ TEST(SweepDesign, TheAnswerOverBandsNamesWhereEachWorstLies)
     }
 }
 
+TEST(SweepDesign, TheJsonAndTheEnvelopeSayWhereInTheBandsEachWorstLies)
+{
+    Answered a(
+        join(readmeStudy("40000,60000", "6ms,11ms"), {"--worst", "dur", "--band", "k2=10%", "--band", "zeta=0.03:0.08",
+                                                      "--band-samples", "3", "--limit", "acc2=14g"}));
+    const std::vector<Judged>& rows = a.design.rows();
+    ASSERT_EQ(rows.size(), 2u);
+    const std::string json = design::answerJson(a.design);
+    EXPECT_NE(json.find("\"worst\":[\"dur\"],\"bands\":[{\"option\":\"k2\",\"relative\":0.1},{\"option\":"
+                        "\"zeta\",\"from\":0.03,\"to\":0.08}],\"band_samples\":3,"),
+              std::string::npos)
+        << json;
+    std::string acc2 = "\"acc2_worst_at\":{\"k2\":";
+    appendNumber(acc2, rows[1].bandAt[kAcceleration2][0]);
+    acc2 += ",\"zeta\":";
+    appendNumber(acc2, rows[1].bandAt[kAcceleration2][1]);
+    EXPECT_NE(json.find(acc2 + "}"), std::string::npos) << acc2 << "\n" << json;
+    EXPECT_NE(json.find(",\"band_cases\":" + std::to_string(a.design.bandCases())), std::string::npos) << json;
+    // The envelope: a column for each band after each quantity's worst_at.
+    std::string csv = design::envelopeHeader(a.design);
+    EXPECT_EQ(csv.substr(0, csv.find(",disp2_worst,")),
+              "row,k2,disp1_worst,disp1_worst_at,disp1_worst_at_k2,disp1_worst_at_zeta");
+    design::appendEnvelopeRow(csv, a.design, rows[1]);
+    std::string expected = "2,60000,";
+    appendNumber(expected, rows[1].magnitude[kDisplacement1]);
+    expected += ',';
+    appendNumber(expected, rows[1].at[kDisplacement1]);
+    expected += ',';
+    appendNumber(expected, rows[1].bandAt[kDisplacement1][0]);
+    expected += ',';
+    appendNumber(expected, rows[1].bandAt[kDisplacement1][1]);
+    EXPECT_EQ(csv.substr(csv.find('\n') + 1, expected.size()), expected);
+    // Each row's worst is no less than its grid cases': the band holds them.
+    for (const CaseResult& c : a.cases) {
+        const Judged& row = rows[a.grid.indexOf(kK2, c.inputs.number)];
+        for (int q = 0; q < kQuantityCount; ++q) {
+            CaseInputs in = c.inputs;
+            in.zeta1 = in.zeta2 = 0.03;
+            EXPECT_GE(row.magnitude[q], computeCase(in).quantity[q].largestMagnitude());
+        }
+    }
+}
+
 TEST(SweepDesign, BandsThatDoNotFitAreRefused)
 {
     struct Case {
