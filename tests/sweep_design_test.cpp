@@ -629,6 +629,11 @@ TEST(SweepDesign, TheJsonAndTheEnvelopeSayWhereInTheBandsEachWorstLies)
     expected += ',';
     appendNumber(expected, rows[1].bandAt[kDisplacement1][1]);
     EXPECT_EQ(csv.substr(csv.find('\n') + 1, expected.size()), expected);
+    // Over bands alone the envelope has no --worst value to name.
+    Answered bandsAlone(join(readmeStudy("40000,60000", "11ms"), {"--band", "k2=10%", "--band-samples", "3"}));
+    EXPECT_EQ(design::envelopeHeader(bandsAlone.design).rfind("row,k2,disp1_worst,disp1_worst_at_k2,disp2_worst,", 0),
+              0u)
+        << design::envelopeHeader(bandsAlone.design);
     // Each row's worst is no less than its grid cases': the band holds them.
     for (const CaseResult& c : a.cases) {
         const Judged& row = rows[a.grid.indexOf(kK2, c.inputs.number)];

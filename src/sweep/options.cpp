@@ -102,7 +102,8 @@ const char* usageText()
            "  --worst OPTION   the values of OPTION (as dur) are conditions to survive\n"
            "                   all at once: each quantity's worst over them, for each\n"
            "                   combination of the other options (an envelope row)\n"
-           "      --envelope FILE  write the envelope rows to FILE as CSV\n"
+           "      --envelope FILE  write the envelope rows (or the rows over bands) to\n"
+           "                   FILE as CSV\n"
            "  --band OPTION=P%  each row stands for every value within P per cent of\n"
            "                   OPTION's (as k2=20%): each peak the worst over the band\n"
            "  --band OPTION=FROM:TO  every value from FROM to TO in place of OPTION's\n"
@@ -324,7 +325,7 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             std::string(o.json ? "--json" : "--envelope") + " needs a design question: --limit, --worst or --best";
         return false;
     }
-    if (!o.envelope.empty() && o.question.worst == kParameterCount) {
+    if (!o.envelope.empty() && o.question.worst == kParameterCount && o.question.bands.empty()) {
         message = "--envelope writes the worst over an option: give --worst OPTION";
         return false;
     }
