@@ -645,6 +645,26 @@ TEST(SweepDesign, TheJsonAndTheEnvelopeSayWhereInTheBandsEachWorstLies)
     }
 }
 
+TEST(SweepDesign, RefiningWithinABandKeepsToTheStepBudgetAndSaysSo)
+{
+    // The band's samples are computed whatever their steps; the points
+    // refined between them are not, past the budget.
+    const std::vector<std::string> args =
+        join(readmeStudy("400000", "11ms"), {"--band", "dur=6ms:60ms", "--band-samples", "4", "--limit", "acc2=40g"});
+    Answered within(args);
+    Answered overBudget(join(args, {"--refine-steps", "2000"}));
+    EXPECT_EQ(within.design.bandRowsShort(), 0u);
+    EXPECT_EQ(overBudget.design.bandRowsShort(), 1u);
+    EXPECT_EQ(overBudget.design.bandCases(), 4u);
+    EXPECT_LE(overBudget.design.rows()[0].magnitude[kAcceleration2], within.design.rows()[0].magnitude[kAcceleration2]);
+    const std::string text = design::answerText(overBudget.design);
+    EXPECT_NE(text.find("Refining within the bands stopped short in 1 of 1 cases: a point would take more steps than "
+                        "the budget of 2000 (--refine-steps); their worst is the largest computed\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(design::answerText(within.design).find("stopped short"), std::string::npos);
+}
+
 TEST(SweepDesign, BandsThatDoNotFitAreRefused)
 {
     struct Case {

@@ -239,7 +239,10 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
         j += ",\"tolerance_cases\":" + std::to_string(design.toleranceCases());
     }
     j += ",\"cases\":" + std::to_string(design.grid().cases());
-    if (design.banded()) j += ",\"band_cases\":" + std::to_string(design.bandCases());
+    if (design.banded()) {
+        j += ",\"band_cases\":" + std::to_string(design.bandCases());
+        j += ",\"band_cases_short\":" + std::to_string(design.bandRowsShort());
+    }
     j += ",\"refined_cases\":" + std::to_string(design.refinedCases());
     j += ",\"refined\":[";
     for (std::size_t k = 0; k < design.refined().size(); ++k) {

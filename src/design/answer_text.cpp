@@ -331,6 +331,11 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
             }
         }
     }
+    if (design.bandRowsShort() > 0) {
+        text += "Refining within the bands stopped short in " + std::to_string(design.bandRowsShort()) + " of " +
+                std::to_string(design.grid().cases()) + " cases: a point would take more steps than the budget of " +
+                plainNumber(question.stepBudget) + " (--refine-steps); their worst is the largest computed\n";
+    }
     if (!design.stops().empty()) {
         text += "Refining stopped short:\n";
         for (const RefineStop& s : design.stops()) text += "  " + stopText(design, s) + "\n";

@@ -222,6 +222,7 @@ bool Design::finish(const RefineControl& control)
         const Parameter worst = question_.worst;
         const bool done = runBanded(inputs, question_.stepBudget, [&](const BandedCase& b) {
             bandCases_ += b.computed;
+            if (b.halted.halt == Halt::Budget) ++bandRowsShort_;
             largestSteps_ = std::max(largestSteps_, static_cast<double>(b.nt));
             takeBanded(rows_[layout_.rowOf(b.inputs.number) - 1], b,
                        enveloped() ? study_->values[worst].at(grid_->indexOf(worst, b.inputs.number)) : kNotANumber);

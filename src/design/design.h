@@ -118,6 +118,9 @@ public:
     bool banded() const { return !question_.bands.empty(); }
     // The cases computed to judge the grid's rows over their bands.
     std::uint64_t bandCases() const { return bandCases_; }
+    // The grid rows whose refining within the bands met a point over the
+    // budget of steps: their worst is that of the points computed.
+    std::uint64_t bandRowsShort() const { return bandRowsShort_; }
     // With a relative band on the option that still varies and limits.
     bool tolerated() const { return tolerated_; }
     const Tolerance& tolerance() const { return tolerance_; }
@@ -171,6 +174,7 @@ private:
     std::vector<Judged> refined_;
     std::uint64_t refinedCases_ = 0;
     std::uint64_t bandCases_ = 0;
+    std::uint64_t bandRowsShort_ = 0;
     bool tolerated_ = false;
     Tolerance tolerance_;
     std::uint64_t toleranceCases_ = 0;
