@@ -182,8 +182,9 @@ BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Ban
     double lo[kMostBands] = {}, hi[kMostBands] = {};
     for (std::size_t i = 0; i < d; ++i) {
         const double nominal = parameterOf(inputs, bands[i].option);
-        lo[i] = bands[i].from(nominal);
-        hi[i] = bands[i].to(nominal);
+        // About a value below 0 a relative band's ends change places.
+        lo[i] = std::min(bands[i].from(nominal), bands[i].to(nominal));
+        hi[i] = std::max(bands[i].from(nominal), bands[i].to(nominal));
     }
     const unsigned n = std::max(2u, samples);
     // The k-th of the n samples of band i: its ends exact.

@@ -156,7 +156,8 @@ Probed Design::evaluate(double x, std::uint64_t nearRow)
     }
     if (banded()) {
         const Parameter worst = question_.worst;
-        const bool done = runBanded(inputs, budget_, [&](const BandedCase& b) {
+        const study::CaseSource source{inputs.size(), [&](std::uint64_t j) { return inputs[j]; }};
+        const bool done = runBanded(source, budget_, [&](const BandedCase& b) {
             refinedCases_ += b.computed;
             takeBanded(probed.row, b,
                        enveloped() ? study_->values[worst].at(grid_->indexOf(worst, b.inputs.number)) : kNotANumber);
@@ -216,11 +217,8 @@ bool Design::finish(const RefineControl& control)
     control_ = control;
     if (banded()) {
         // Each grid case judged over its bands.
-        std::vector<study::CaseInputs> inputs;
-        inputs.reserve(grid_->cases());
-        for (std::uint64_t c = 1; c <= grid_->cases(); ++c) inputs.push_back(grid_->inputs(c));
         const Parameter worst = question_.worst;
-        const bool done = runBanded(inputs, question_.stepBudget, [&](const BandedCase& b) {
+        const bool done = runBanded(study::gridCases(*grid_), question_.stepBudget, [&](const BandedCase& b) {
             bandCases_ += b.computed;
             if (b.halted.halt == Halt::Budget) ++bandRowsShort_;
             largestSteps_ = std::max(largestSteps_, static_cast<double>(b.nt));
@@ -338,7 +336,7 @@ void Design::takeBanded(Judged& row, const BandedCase& b, double worstValue)
     }
 }
 
-bool Design::runBanded(const std::vector<study::CaseInputs>& inputs, double budget,
+bool Design::runBanded(const study::CaseSource& cases, double budget,
                        const std::function<void(const BandedCase&)>& take)
 {
     if (cancelled()) return false;
@@ -351,16 +349,16 @@ bool Design::runBanded(const std::vector<study::CaseInputs>& inputs, double budg
     const std::uint64_t before = grid_->cases() + bandCases_ + refinedCases_;
     std::uint64_t computed = 0;
     const unsigned threads =
-        static_cast<unsigned>(std::clamp<std::uint64_t>(inputs.size(), 1, std::max(1u, control_.threads)));
+        static_cast<unsigned>(std::clamp<std::uint64_t>(cases.count, 1, std::max(1u, control_.threads)));
     const bool done = study::runInOrder<BandedCase>(
-        inputs.size(), threads, 4096,
+        cases.count, threads, 4096,
         [&](std::uint64_t j) {
             if (stopAsked()) {
                 BandedCase b;
                 b.stopped = true;
                 return b;
             }
-            return worstOverBands(inputs[j], question_.bands, question_.bandSamples, compute_, budget, &stop);
+            return worstOverBands(cases.inputs(j), question_.bands, question_.bandSamples, compute_, budget, &stop);
         },
         [&](BandedCase&& b) {
             if (b.stopped || stopAsked()) return false;

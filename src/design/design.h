@@ -154,8 +154,7 @@ private:
     void findTolerance();
     // Each case judged over the bands, on the threads, handed to `take` in
     // order; false when cancelled.
-    bool runBanded(const std::vector<study::CaseInputs>& inputs, double budget,
-                   const std::function<void(const BandedCase&)>& take);
+    bool runBanded(const study::CaseSource& cases, double budget, const std::function<void(const BandedCase&)>& take);
     bool cancelled() const;
 
     study::CaseComputer compute_ = &study::computeCase;
