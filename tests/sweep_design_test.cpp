@@ -665,6 +665,19 @@ TEST(SweepDesign, RefiningWithinABandKeepsToTheStepBudgetAndSaysSo)
     EXPECT_EQ(design::answerText(within.design).find("stopped short"), std::string::npos);
 }
 
+TEST(SweepDesign, WhereNoValueMeetsTheLimitsNoToleranceDoes)
+{
+    Answered a(join(readmeStudy("40000,60000", "6ms:11ms:2"),
+                    {"--worst", "dur", "--band", "k2=10%", "--band-samples", "3", "--limit", "acc2=2g"}));
+    ASSERT_TRUE(a.design.tolerated());
+    EXPECT_FALSE(a.design.tolerance().found);
+    const std::string text = design::answerText(a.design);
+    EXPECT_NE(text.find("Largest tolerance on k2: none; no k2 meets every limit even at its own value\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(design::answerJson(a.design).find("\"largest_tolerance\":null,"), std::string::npos);
+}
+
 TEST(SweepDesign, BandsThatDoNotFitAreRefused)
 {
     struct Case {

@@ -223,8 +223,11 @@ std::string toleranceText(const Design& design)
         if (b.option == t.option) asked = b.fraction;
     }
     const std::string band = "+/-" + plainNumber(asked * 100.0) + " %";
-    if (!t.found)
-        return "Largest tolerance on " + name + ": none; no " + name + " meets every limit even at its own value\n";
+    if (!t.found) {
+        const bool others = design.question().bands.size() > 1;
+        return "Largest tolerance on " + name + ": none; no " + name + " meets every limit even at its own value" +
+               (others ? " over the other bands" : "") + "\n";
+    }
     // The value at four digits, the nearer of the two printed about it.
     const double below = tableValueOf(study, t.option, printedToward(study, t.option, t.value, 4, false));
     const double above = tableValueOf(study, t.option, printedToward(study, t.option, t.value, 4, true));
