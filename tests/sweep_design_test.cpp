@@ -699,6 +699,9 @@ TEST(SweepDesign, BandsThatDoNotFitAreRefused)
         {join(study, {"--band", "k2=20%", "--band", "k2=10%"}), "a second band on k2"},
         {join(study, {"--band", "k2=20%", "--band-samples", "1"}), "--band-samples 1: a whole number from 2"},
         {join(study, {"--band-samples", "5"}), "--band-samples needs a band"},
+        {join(study,
+              {"--band", "k2=20%", "--band", "zeta=0.03:0.08", "--band", "amp=10g:20g", "--band-samples", "101"}),
+         "--band-samples 101: 1030301 samples a row over 3 bands, more than 1000000"},
         {join(study, {"--band", "k2=20%", "--shard", "1/2"}), "--shard with --band"},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // The design question asked of a study: limits on the peaks, an option whose
 // values are conditions to be survived all at once (the worst over them), and
 // the quantity whose smallest peak picks the best design.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,8 @@ struct Band {
 inline constexpr int kMostBands = 3;
 inline constexpr unsigned kBandSamples = 9;
 inline constexpr unsigned kMostBandSamples = 1000;
+// The samples of one row's box, at most: samples^bands.
+inline constexpr std::uint64_t kMostBoxSamples = 1'000'000;
 
 struct Question {
     std::vector<Limit> limits;                 // at most one per quantity

@@ -246,6 +246,15 @@ bool finishReading(Reading& reading, UnitSystem units, std::string& message)
             return false;
     }
     if (!study::completeStudy(reading.study, message)) return false;
+    const Question& q = reading.question;
+    std::uint64_t box = 1;
+    for (std::size_t i = 0; i < q.bands.size(); ++i) box *= q.bandSamples;
+    if (box > kMostBoxSamples) {
+        message = "--band-samples " + std::to_string(q.bandSamples) + ": " + std::to_string(box) +
+                  " samples a row over " + std::to_string(q.bands.size()) + " bands, more than " +
+                  std::to_string(kMostBoxSamples) + "; give fewer samples or fewer bands";
+        return false;
+    }
     const double gravity = units == kEnglish ? 1.0 : kStandardGravity;
     for (Band& b : reading.question.bands) {
         std::string why;
