@@ -277,11 +277,13 @@ BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Ban
 
     for (int q = 0; q < kQuantityCount; ++q) {
         for (std::size_t j = 0; j < total; ++j) {
-            // A local maximum of the samples: no neighbour along any band larger.
+            // A local maximum of the samples: no neighbour along any band
+            // larger (of equal neighbours, the first in order stands for them,
+            // so that a flat band is refined once, not at every sample).
             bool largest = true;
             for (std::size_t i = 0; i < d && largest; ++i) {
                 const std::size_t k = (j / stride[i]) % n;
-                if (k > 0 && values[j - stride[i]][q] > values[j][q]) largest = false;
+                if (k > 0 && values[j - stride[i]][q] >= values[j][q]) largest = false;
                 if (k + 1 < n && values[j + stride[i]][q] > values[j][q]) largest = false;
             }
             if (!largest) continue;
