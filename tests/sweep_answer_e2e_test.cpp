@@ -224,6 +224,22 @@ TEST(SweepAnswer, BandsThatDoNotFitAreRefusedBeforeAnyWork)
     }
 }
 
+TEST(SweepAnswer, ThePictureAndTheEnvelopeOverBandsAlone)
+{
+    TempFolder folder;
+    const ChildRun run = runSweep(
+        folder.path,
+        with(kChain, {"--k2", "20000:200000:4:log", "--zeta", "0.05", "--amp", "20g", "--dur", "11ms", "--limit",
+                      "acc2=14g", "--band", "k2=20%", "--band-samples", "3", "-o", "a.svg", "--envelope", "e.csv"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(readFile(folder / "a.svg").find("4 rows, each the worst over the bands k2=20%; metric units"),
+              std::string::npos);
+    const std::vector<std::string> lines = splitText(readFile(folder / "e.csv"), '\n');
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0].rfind("row,k2,disp1_worst,disp1_worst_at_k2,disp2_worst,", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("1,20000,", 0), 0u) << lines[1];
+}
+
 // The README's question with isolators bought at +/-20 %: none does it, and
 // the answer says what tolerance would.
 TEST(SweepAnswer, TheReadmeQuestionOverABandOfTwentyPerCent)

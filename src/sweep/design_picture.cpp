@@ -115,10 +115,17 @@ std::string DesignPicture::draw() const
 
     Svg svg;
     std::string facts = std::to_string(points.size()) + (enveloped ? " rows, each the worst over " : " cases; ");
-    if (enveloped) {
+    const bool overWorst = design_ != nullptr && design_->enveloped();
+    if (overWorst) {
         const Parameter w = o.question.worst;
-        facts += std::to_string(o.values[w].size()) + " values of " + parameterName(w) + "; ";
+        facts += std::to_string(o.values[w].size()) + " values of " + parameterName(w);
     }
+    if (design_ != nullptr && design_->banded()) {
+        facts += overWorst ? " and the bands " : "the bands ";
+        for (std::size_t k = 0; k < o.question.bands.size(); ++k)
+            facts += (k > 0 ? ", " : "") + o.question.bands[k].written;
+    }
+    if (enveloped) facts += "; ";
     facts += std::string(o.units == kEnglish ? "English" : "metric") +
              " units; the largest magnitude of each quantity over the record";
     for (std::size_t k = 0; k < limits.size(); ++k) {
