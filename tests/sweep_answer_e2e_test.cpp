@@ -213,6 +213,8 @@ TEST(SweepAnswer, BandsThatDoNotFitAreRefusedBeforeAnyWork)
         {with(study, {"--band", "k2=20%", "--shard", "1/2"}), "--shard with --band"},
         {with(study, {"--band", "dur=6ms-20ms"}), "--band dur=6ms-20ms: give OPTION=P%"},
         {with(study, {"--band", "speed=1:2"}), "--band speed=1:2: not an option"},
+        {with(kChain, {"--k2", "50000", "--zeta", "0.05", "--amp", "20g", "--band", "dur=6ms:11ms", "-o", "a.svg"}),
+         "a picture of the worst over bands draws against an option that varies"},
     };
     for (const Case& c : cases) {
         TempFolder folder;

@@ -48,6 +48,11 @@ bool DesignPicture::start(const Grid& grid, const SweepOptions& options, const d
                   " draws against an option that varies besides it";
         return false;
     }
+    // One case's time histories are not the worst over its bands.
+    if (fromRows_ && varied.empty()) {
+        message = "a picture of the worst over bands draws against an option that varies";
+        return false;
+    }
     if (!varied.empty() && options.values[varied[0]].size() > kMostPictureValues) {
         message = "a picture draws at most " + std::to_string(kMostPictureValues) + " values of --" +
                   parameterName(varied[0]) + ": the table can always be had without -o";
