@@ -678,6 +678,32 @@ TEST(SweepDesign, WhereNoValueMeetsTheLimitsNoToleranceDoes)
     EXPECT_NE(design::answerJson(a.design).find("\"largest_tolerance\":null,"), std::string::npos);
 }
 
+TEST(SweepDesign, LikelySlipsInABandAreNotedAsTheBand)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> notes;
+    };
+    const std::vector<std::string> model = {"--m1", "40", "--k1", "400000", "--m2", "12", "--k2", "50000"};
+    const Case cases[] = {
+        // --dur left out: the band's first end stands for it, and the note is the band's.
+        {join(model, {"--zeta", "0.05", "--amp", "20g", "--band", "dur=6:20"}),
+         {"--band dur=6:20: 6 is 6 s; 6ms is 6 milliseconds"}},
+        {join(model, {"--zeta", "0.05", "--amp", "20g", "--band", "dur=6ms:20ms"}), {}},
+        {join(model, {"--dur", "11ms", "--amp", "20g", "--band", "zeta=0.5:1.5"}),
+         {"--band zeta=0.5:1.5: a damping ratio of 1.5 is 1 or more, and pexmoor's formulas need a ratio below 1"}},
+        {join(model, {"--zeta", "0.05", "--dur", "11ms", "--band", "amp=10:20"}),
+         {"--band amp=10:20: 10 is 10 m/sec^2 = 1.02 G; 10g is 10 G"}},
+        {join(model, {"--zeta", "0.05", "--dur", "11ms", "--band", "amp=1g:2g"}), {}},
+    };
+    for (const Case& c : cases) {
+        SweepOptions options;
+        std::string message;
+        ASSERT_TRUE(parse(c.args, options, message)) << message;
+        EXPECT_EQ(options.notes, c.notes);
+    }
+}
+
 TEST(SweepDesign, BandsThatDoNotFitAreRefused)
 {
     struct Case {

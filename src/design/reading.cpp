@@ -51,12 +51,45 @@ bool roundInG(double metric)
     return std::fabs(g - std::round(g * scale) / scale) <= 1e-9 * g;
 }
 
+// The same slips in an interval band's two ends, once a band.
+void noteBandSlips(Reading& r)
+{
+    for (const Band& b : r.question.bands) {
+        if (b.relative) continue;
+        const std::string_view text = b.written;
+        const std::string_view ends = text.substr(text.find('=') + 1);
+        const std::string_view numbers[2] = {ends.substr(0, ends.find(':')), ends.substr(ends.find(':') + 1)};
+        const std::string band = "--band " + b.written + ": ";
+        for (std::string_view n : numbers) {
+            const std::string t(n);
+            const double value = writtenValue(n, study::suffixOf(b.option));
+            if (b.option == study::kDur && !(n.size() > 2 && n.substr(n.size() - 2) == "ms") && value > 1.0) {
+                r.notes.push_back(band + t + " is " + t + " s; " + t + "ms is " + t + " milliseconds");
+                break;
+            }
+            const std::string fault = study::runValueFault(b.option, n, value);
+            if (!fault.empty()) {
+                r.notes.push_back(band + fault);
+                break;
+            }
+            if (b.option == study::kAmp && r.study.units != kEnglish && !n.empty() && n.back() != 'g' &&
+                n.back() != 'G' && writtenValue(n) != 0.0 && !roundInG(writtenValue(n))) {
+                r.notes.push_back(band + t + " is " + t + " m/sec^2 = " +
+                                  plainNumber(writtenValue(n) / kStandardGravity, 3) + " G; " + t + "g is " + t + " G");
+                break;
+            }
+        }
+    }
+}
+
 // Notes on values that are likely slips: each says what the value means and
 // how the other reading is written, once per option.
 void noteSlips(Reading& r)
 {
     const Study& s = r.study;
-    if (s.given[study::kDur]) {
+    // An option given its band's first end is noted as the band, below.
+    auto written = [&](Parameter p) { return s.given[p] && !r.fromBand[p]; };
+    if (written(study::kDur)) {
         for (std::string_view n : writtenNumbers(s.values[study::kDur].text())) {
             if (n.size() > 2 && n.substr(n.size() - 2) == "ms") continue;
             if (writtenValue(n) > 1.0) {
@@ -69,7 +102,7 @@ void noteSlips(Reading& r)
     // Values a run of pexmoor cannot take, as the plot refuses them for a
     // run's report; the sweep tabulates those cases as they come out.
     for (Parameter p : {study::kZeta, study::kZeta1, study::kZeta2, study::kDur}) {
-        if (!s.given[p]) continue;
+        if (!written(p)) continue;
         const std::string& text = s.values[p].text();
         for (std::string_view n : writtenNumbers(text)) {
             const double value = writtenValue(n, study::suffixOf(p));
@@ -86,7 +119,8 @@ void noteSlips(Reading& r)
             break;
         }
     }
-    if (s.given[study::kAmp] && s.units != kEnglish) {
+    noteBandSlips(r);
+    if (written(study::kAmp) && s.units != kEnglish) {
         for (std::string_view n : writtenNumbers(s.values[study::kAmp].text())) {
             if (!n.empty() && (n.back() == 'g' || n.back() == 'G')) continue;
             // Zero is zero in any unit: nothing to tell apart.
@@ -244,6 +278,7 @@ bool finishReading(Reading& reading, UnitSystem units, std::string& message)
         const std::string_view from = written.substr(written.find('=') + 1);
         if (!readStudyOption(reading, study::parameterName(b.option), from.substr(0, from.find(':')), message))
             return false;
+        reading.fromBand[b.option] = true;
     }
     if (!study::completeStudy(reading.study, message)) return false;
     const Question& q = reading.question;

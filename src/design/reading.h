@@ -24,6 +24,8 @@ struct Reading {
     // change what is computed.
     std::vector<std::string> notes;
     std::vector<std::string> limitTexts;  // read once the units are known
+    // The options left out and given their interval band's first end.
+    bool fromBand[study::kParameterCount] = {};
 };
 
 // An option of the model, the damping or the pulse by its name without the
