@@ -9,7 +9,10 @@
 //     and every step of every case, without peaks, rows or threads;
 //   - a design grid of 60 stiffnesses and 15 durations, both ways;
 //   - per case on the README's worked case: pexmoor and pexmoor-plot on one
-//     case against the sweep on one thread.
+//     case against the sweep on one thread;
+//   - the README's question over bands (k2 at +/-20 %, zeta 0.03 to 0.08, any
+//     pulse from 6 to 11 ms) beside the same grid with --worst dur: the cases
+//     computed and the CPU seconds on one thread.
 // Each time is the fastest of its runs.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -299,6 +302,33 @@ int main()
     std::printf("  pexmoor + pexmoor-plot:       %9.3f ms a case\n", programs * 1e3);
     std::printf("  pexmoor-sweep, one thread:    %9.3f ms a case  %.0f x faster (target 100)\n", worked * 1e3,
                 programs / worked);
+
+    // The README's question over bands (an isolator at +/-20 %, damping from
+    // 3 to 8 %, any pulse from 6 to 11 ms) against the same grid with the
+    // worst over six listed pulses: the cases computed and the CPU seconds.
+    const std::vector<std::string> question = {
+        PEXMOOR_SWEEP_EXE,     "--m1",   "40",   "--k1",      "400000", "--m2",    "12",       "--k2",
+        "20000:200000:60:log", "--zeta", "0.05", "--amp",     "20g",    "--limit", "acc2=14g", "--limit",
+        "defl=30mm",           "--best", "acc2", "--threads", "1"};
+    const auto lastLine = [](const fs::path& file) {
+        std::ifstream in(file);
+        std::string line, last;
+        while (std::getline(in, line)) {
+            if (!line.empty()) last = line;
+        }
+        return last;
+    };
+    std::vector<std::string> listed = question, banded = question;
+    listed.insert(listed.end(), {"--dur", "6ms:11ms:6", "--worst", "dur"});
+    banded.insert(banded.end(), {"--band", "k2=20%", "--band", "zeta=0.03:0.08", "--band", "dur=6ms:11ms"});
+    double listedCpu = 0.0, bandedCpu = 0.0;
+    run(scratch, listed, "/dev/null", (scratch / "listed.txt").string(), &listedCpu);
+    run(scratch, banded, "/dev/null", (scratch / "banded.txt").string(), &bandedCpu);
+    std::printf("The README's question, one thread, CPU seconds\n");
+    std::printf("  --worst dur over 6 pulses:         %9.3f s  %s\n", listedCpu,
+                lastLine(scratch / "listed.txt").c_str());
+    std::printf("  bands k2 20 %%, zeta 0.03 to 0.08, dur 6 to 11 ms: %9.3f s  %s\n", bandedCpu,
+                lastLine(scratch / "banded.txt").c_str());
     fs::remove_all(scratch);
     return 0;
 }

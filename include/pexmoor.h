@@ -226,7 +226,8 @@ PEXMOOR_API int pexmoor_design(const pexmoor_option* options, size_t option_coun
  * (ended by a NUL; free it with pexmoor_free) and its length. The options
  * hold the study and the question alike, named as pexmoor-sweep's command
  * line names them without the dashes: "limit" (repeatable, "acc2=14g"),
- * "worst" ("dur"), "best" ("acc2"), "refine-steps" ("1000000"). The
+ * "worst" ("dur"), "best" ("acc2"), "refine-steps" ("1000000"), "band"
+ * (repeatable, "k2=20%" or "dur=6ms:20ms"), "band-samples" ("9"). The
  * progress is called while the grid's cases and the cases that refine the
  * answer are computed, with the cases computed and known so far. */
 PEXMOOR_API int pexmoor_answer(const pexmoor_option* options, size_t option_count, int units, unsigned threads,

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "companion/svg.h"
@@ -191,6 +192,92 @@ TEST(SweepAnswer, AnswerOptionsThatDoNotFitAreRefusedBeforeAnyWork)
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "") << c.said;
         EXPECT_TRUE(folder.names().empty()) << c.said;
+    }
+}
+
+TEST(SweepAnswer, BandsThatDoNotFitAreRefusedBeforeAnyWork)
+{
+    const std::vector<std::string> study =
+        with(kChain, {"--k2", "20000,40000", "--zeta", "0.05", "--dur", "11ms", "--amp", "20g", "--limit", "acc2=14g"});
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const Case cases[] = {
+        {with(study, {"--band", "k2=20%", "--band", "k2=10%"}), "--band k2=10%: a second band on k2"},
+        {with(study, {"--band", "k2=0.1:0.2"}), "--band k2=0.1:0.2: the grid also varies k2"},
+        {with(study, {"--band", "zeta=0.05:0.05"}), "--band zeta=0.05:0.05: a band of no width"},
+        {with(study, {"--band", "k2=0%"}), "--band k2=0%: a per cent above 0 and below 100"},
+        {with(study, {"--band", "k2=-10%"}), "--band k2=-10%: a per cent above 0 and below 100"},
+        {with(study, {"--band", "k2=100%"}), "--band k2=100%: a per cent above 0 and below 100"},
+        {with(study, {"--band", "k2=20%", "--shard", "1/2"}), "--shard with --band"},
+        {with(study, {"--band", "dur=6ms-20ms"}), "--band dur=6ms-20ms: give OPTION=P%"},
+        {with(study, {"--band", "speed=1:2"}), "--band speed=1:2: not an option"},
+        {with(kChain, {"--k2", "50000", "--zeta", "0.05", "--amp", "20g", "--band", "dur=6ms:11ms", "-o", "a.svg"}),
+         "a picture of the worst over bands draws against an option that varies"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const ChildRun run = runSweep(folder.path, with(c.args, {"--csv", "t.csv"}));
+        EXPECT_EQ(run.status, 2) << c.said << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << c.said;
+        EXPECT_TRUE(folder.names().empty()) << c.said;
+    }
+}
+
+TEST(SweepAnswer, ThePictureAndTheEnvelopeOverBandsAlone)
+{
+    TempFolder folder;
+    const ChildRun run = runSweep(
+        folder.path,
+        with(kChain, {"--k2", "20000:200000:4:log", "--zeta", "0.05", "--amp", "20g", "--dur", "11ms", "--limit",
+                      "acc2=14g", "--band", "k2=20%", "--band-samples", "3", "-o", "a.svg", "--envelope", "e.csv"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(readFile(folder / "a.svg").find("4 rows, each the worst over the bands k2=20%; metric units"),
+              std::string::npos);
+    const std::vector<std::string> lines = splitText(readFile(folder / "e.csv"), '\n');
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0].rfind("row,k2,disp1_worst,disp1_worst_at_k2,disp2_worst,", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("1,20000,", 0), 0u) << lines[1];
+}
+
+// The README's question with isolators bought at +/-20 %: none does it, and
+// the answer says what tolerance would.
+TEST(SweepAnswer, TheReadmeQuestionOverABandOfTwentyPerCent)
+{
+    TempFolder folder;
+    const std::vector<std::string> args = with(
+        kChain, {"--zeta",  "0.05",   "--amp",     "20g",      "--dur",   "6ms:11ms:6", "--k2",   "20000:200000:20:log",
+                 "--worst", "dur",    "--limit",   "acc2=14g", "--limit", "defl=30mm",  "--best", "acc2",
+                 "--band",  "k2=20%", "--threads", "2"});
+    const ChildRun run = runSweep(folder.path, args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* line : {
+             "For pulses of 6, 7, 8, 9, 10 and 11 ms: each peak is the worst over them\n",
+             "Over a band: k2 within 20 % of each value: each peak is the worst anywhere in it\n",
+             "Every limit holds: nowhere in the range\n",
+             "Largest tolerance on k2: k2 = 53400 N/m meets every limit only within +/-2.62 %; at +/-20 % no k2 "
+             "does\n",
+             "Best, the smallest acc2: none meets every limit\n",
+         }) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    }
+    // The stretches' ends name where in the band each worst lies: at
+    // 20000 N/m the largest acc2 comes at the band's top, 24000 N/m.
+    EXPECT_NE(run.out.find("    at 20000 N/m: acc2 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" G (dur 11 ms, k2 24000 N/m)"), std::string::npos) << run.out;
+    // The band the answer names, computed at its two sides: within it every
+    // limit holds, a little wider it does not.
+    for (const auto& [band, holds] : {std::pair{"k2=2.62%", true}, std::pair{"k2=2.7%", false}}) {
+        const ChildRun at = runSweep(folder.path, with(kChain, {"--zeta", "0.05", "--amp", "20g", "--dur", "6ms:11ms:6",
+                                                                "--k2", "53400", "--worst", "dur", "--limit",
+                                                                "acc2=14g", "--limit", "defl=30mm", "--band", band}));
+        ASSERT_EQ(at.status, 0) << at.err;
+        EXPECT_NE(at.out.find(holds ? "Every limit holds in 1 of 1 rows\n" : "Every limit holds in 0 of 1 rows\n"),
+                  std::string::npos)
+            << band << "\n"
+            << at.out;
     }
 }
 

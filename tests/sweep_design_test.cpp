@@ -13,6 +13,8 @@
 
 #include "design/answer.h"
 #include "design/answering.h"
+#include "design/band.h"
+#include "design/units.h"
 #include "study/table.h"
 #include "sweep/options.h"
 #include "sweep_argv.h"
@@ -504,6 +506,253 @@ TEST(SweepDesign, ARowWithACaseThatIsNotOkTakesItsStatus)
     std::string csv;
     design::appendEnvelopeRow(csv, a.design, a.design.rows()[0]);
     EXPECT_NE(csv.find(",no steps,-\n"), std::string::npos) << csv;
+}
+
+TEST(SweepDesign, TheWorstOverABandIsNoLessThanAFineSamplingOfIt)
+{
+    struct Case {
+        const char* k2;
+        const char* band;
+        const char* samples;
+        Parameter option;
+        double from, to;
+        bool inside;  // acc2's worst lies between two samples, not on one
+    };
+    const Case cases[] = {
+        {"53400", "k2=20%", "9", kK2, 53400 * 0.8, 53400 * 1.2, false},
+        {"53400", "zeta=0.03:0.08", "9", kZeta, 0.03, 0.08, false},
+        {"53400", "dur=6ms:20ms", "9", kDur, 6e-3, 20e-3, false},
+        // The second mode near 30 Hz: the largest acc2 comes at a pulse of
+        // some 25 ms, between the samples 6, 24, 42 and 60 ms.
+        {"400000", "dur=6ms:60ms", "4", kDur, 6e-3, 60e-3, true},
+    };
+    constexpr int kFine = 400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.band);
+        Answered a(join(readmeStudy(c.k2, "11ms"), {"--band", c.band, "--band-samples", c.samples}));
+        ASSERT_EQ(a.design.rows().size(), 1u);
+        const Judged& row = a.design.rows()[0];
+        ASSERT_EQ(row.status, Status::Ok);
+        double fine[kQuantityCount] = {};
+        for (int k = 0; k < kFine; ++k) {
+            CaseInputs in = a.grid.inputs(1);
+            design::setParameter(in, c.option, c.from + (c.to - c.from) * k / (kFine - 1));
+            const CaseResult r = computeCase(in);
+            for (int q = 0; q < kQuantityCount; ++q) fine[q] = std::max(fine[q], r.quantity[q].largestMagnitude());
+        }
+        for (int q = 0; q < kQuantityCount; ++q) {
+            SCOPED_TRACE(q);
+            EXPECT_LE(fine[q], row.magnitude[q] * (1.0 + 1e-3));
+            // Where it lies: inside the band, and the case there gives it.
+            const double at = row.bandAt[q][0];
+            EXPECT_GE(at, c.from * (1.0 - 1e-12));
+            EXPECT_LE(at, c.to * (1.0 + 1e-12));
+            CaseInputs in = a.grid.inputs(1);
+            design::setParameter(in, c.option, at);
+            EXPECT_EQ(computeCase(in).quantity[q].largestMagnitude(), row.magnitude[q]);
+        }
+        if (c.inside) {
+            const double at = row.bandAt[kAcceleration2][0];
+            for (double sample : {6e-3, 24e-3, 42e-3, 60e-3}) EXPECT_GT(std::fabs(at - sample), 1e-4) << at;
+        }
+    }
+}
+
+TEST(SweepDesign, TheAnswerOverBandsNamesWhereEachWorstLies)
+{
+    Answered a(join(readmeStudy("400000", "11ms"),
+                    {"--band", "dur=6ms:60ms", "--band", "k2=10%", "--band-samples", "5", "--limit", "acc2=40g"}));
+    const Judged& row = a.design.rows()[0];
+    const std::string text = design::answerText(a.design);
+    EXPECT_NE(text.find("Over a band: dur from 6 ms to 60 ms in place of its values: each peak is the worst anywhere "
+                        "in it\nOver a band: k2 within 10 % of each value: each peak is the worst anywhere in it\n"
+                        "  5 samples a band, its ends among them (the box of the bands sampled)"),
+              std::string::npos)
+        << text;
+    const std::string acc2 = "acc2 " +
+                             plainText(design::peakForPeople(kAcceleration2, row.magnitude[kAcceleration2], kMetric)) +
+                             " G (dur " + design::optionText(a.options, kDur, row.bandAt[kAcceleration2][0]) + ", k2 " +
+                             design::optionText(a.options, kK2, row.bandAt[kAcceleration2][1]) + ")";
+    EXPECT_NE(text.find("Worst over the bands: "), std::string::npos) << text;
+    EXPECT_NE(text.find(acc2), std::string::npos) << acc2 << "\n" << text;
+    EXPECT_NE(text.find(" computed over their bands\n"), std::string::npos) << text;
+    // Over two bands the worst is refined one option at a time: no
+    // neighbouring point along either band is larger.
+    CaseInputs in = a.grid.inputs(1);
+    in.dur = row.bandAt[kAcceleration2][0];
+    in.k2 = row.bandAt[kAcceleration2][1];
+    const double worst = computeCase(in).quantity[kAcceleration2].largestMagnitude();
+    EXPECT_EQ(worst, row.magnitude[kAcceleration2]);
+    for (double step : {-2e-3, 2e-3}) {
+        CaseInputs moved = in;
+        moved.dur = in.dur * (1.0 + step);
+        if (moved.dur <= 60e-3 && moved.dur >= 6e-3) {
+            EXPECT_LE(computeCase(moved).quantity[kAcceleration2].largestMagnitude(), worst * (1.0 + 1e-3));
+        }
+        moved = in;
+        moved.k2 = in.k2 * (1.0 + step);
+        if (moved.k2 <= 440000 && moved.k2 >= 360000) {
+            EXPECT_LE(computeCase(moved).quantity[kAcceleration2].largestMagnitude(), worst * (1.0 + 1e-3));
+        }
+    }
+}
+
+TEST(SweepDesign, TheJsonAndTheEnvelopeSayWhereInTheBandsEachWorstLies)
+{
+    Answered a(
+        join(readmeStudy("40000,60000", "6ms,11ms"), {"--worst", "dur", "--band", "k2=10%", "--band", "zeta=0.03:0.08",
+                                                      "--band-samples", "3", "--limit", "acc2=14g"}));
+    const std::vector<Judged>& rows = a.design.rows();
+    ASSERT_EQ(rows.size(), 2u);
+    const std::string json = design::answerJson(a.design);
+    EXPECT_NE(json.find("\"worst\":[\"dur\"],\"bands\":[{\"option\":\"k2\",\"relative\":0.1},{\"option\":"
+                        "\"zeta\",\"from\":0.03,\"to\":0.08}],\"band_samples\":3,"),
+              std::string::npos)
+        << json;
+    std::string acc2 = "\"acc2_worst_at\":{\"k2\":";
+    appendNumber(acc2, rows[1].bandAt[kAcceleration2][0]);
+    acc2 += ",\"zeta\":";
+    appendNumber(acc2, rows[1].bandAt[kAcceleration2][1]);
+    EXPECT_NE(json.find(acc2 + "}"), std::string::npos) << acc2 << "\n" << json;
+    EXPECT_NE(json.find(",\"band_cases\":" + std::to_string(a.design.bandCases())), std::string::npos) << json;
+    // The envelope: a column for each band after each quantity's worst_at.
+    std::string csv = design::envelopeHeader(a.design);
+    EXPECT_EQ(csv.substr(0, csv.find(",disp2_worst,")),
+              "row,k2,disp1_worst,disp1_worst_at,disp1_worst_at_k2,disp1_worst_at_zeta");
+    design::appendEnvelopeRow(csv, a.design, rows[1]);
+    std::string expected = "2,60000,";
+    appendNumber(expected, rows[1].magnitude[kDisplacement1]);
+    expected += ',';
+    appendNumber(expected, rows[1].at[kDisplacement1]);
+    expected += ',';
+    appendNumber(expected, rows[1].bandAt[kDisplacement1][0]);
+    expected += ',';
+    appendNumber(expected, rows[1].bandAt[kDisplacement1][1]);
+    EXPECT_EQ(csv.substr(csv.find('\n') + 1, expected.size()), expected);
+    // Over bands alone the envelope has no --worst value to name.
+    Answered bandsAlone(join(readmeStudy("40000,60000", "11ms"), {"--band", "k2=10%", "--band-samples", "3"}));
+    EXPECT_EQ(design::envelopeHeader(bandsAlone.design).rfind("row,k2,disp1_worst,disp1_worst_at_k2,disp2_worst,", 0),
+              0u)
+        << design::envelopeHeader(bandsAlone.design);
+    // Each row's worst is no less than its grid cases': the band holds them.
+    for (const CaseResult& c : a.cases) {
+        const Judged& row = rows[a.grid.indexOf(kK2, c.inputs.number)];
+        for (int q = 0; q < kQuantityCount; ++q) {
+            CaseInputs in = c.inputs;
+            in.zeta1 = in.zeta2 = 0.03;
+            EXPECT_GE(row.magnitude[q], computeCase(in).quantity[q].largestMagnitude());
+        }
+    }
+}
+
+TEST(SweepDesign, RefiningWithinABandKeepsToTheStepBudgetAndSaysSo)
+{
+    // The band's samples are computed whatever their steps; the points
+    // refined between them are not, past the budget.
+    const std::vector<std::string> args =
+        join(readmeStudy("400000", "11ms"), {"--band", "dur=6ms:60ms", "--band-samples", "4", "--limit", "acc2=40g"});
+    Answered within(args);
+    Answered overBudget(join(args, {"--refine-steps", "2000"}));
+    EXPECT_EQ(within.design.bandRowsShort(), 0u);
+    EXPECT_EQ(overBudget.design.bandRowsShort(), 1u);
+    EXPECT_EQ(overBudget.design.bandCases(), 4u);
+    EXPECT_LE(overBudget.design.rows()[0].magnitude[kAcceleration2], within.design.rows()[0].magnitude[kAcceleration2]);
+    const std::string text = design::answerText(overBudget.design);
+    EXPECT_NE(text.find("Refining within the bands stopped short in 1 of 1 cases: a point would take more steps than "
+                        "the budget of 2000 (--refine-steps); their worst is the largest computed\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(design::answerText(within.design).find("stopped short"), std::string::npos);
+}
+
+TEST(SweepDesign, WhereNoValueMeetsTheLimitsNoToleranceDoes)
+{
+    Answered a(join(readmeStudy("40000,60000", "6ms:11ms:2"),
+                    {"--worst", "dur", "--band", "k2=10%", "--band-samples", "3", "--limit", "acc2=2g"}));
+    ASSERT_TRUE(a.design.tolerated());
+    EXPECT_FALSE(a.design.tolerance().found);
+    const std::string text = design::answerText(a.design);
+    EXPECT_NE(text.find("Largest tolerance on k2: none; no k2 meets every limit even at its own value\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(design::answerJson(a.design).find("\"largest_tolerance\":null,"), std::string::npos);
+}
+
+TEST(SweepDesign, LikelySlipsInABandAreNotedAsTheBand)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> notes;
+    };
+    const std::vector<std::string> model = {"--m1", "40", "--k1", "400000", "--m2", "12", "--k2", "50000"};
+    const Case cases[] = {
+        // --dur left out: the band's first end stands for it, and the note is the band's.
+        {join(model, {"--zeta", "0.05", "--amp", "20g", "--band", "dur=6:20"}),
+         {"--band dur=6:20: 6 is 6 s; 6ms is 6 milliseconds"}},
+        {join(model, {"--zeta", "0.05", "--amp", "20g", "--band", "dur=6ms:20ms"}), {}},
+        {join(model, {"--dur", "11ms", "--amp", "20g", "--band", "zeta=0.5:1.5"}),
+         {"--band zeta=0.5:1.5: a damping ratio of 1.5 is 1 or more, and pexmoor's formulas need a ratio below 1"}},
+        {join(model, {"--zeta", "0.05", "--dur", "11ms", "--band", "amp=10:20"}),
+         {"--band amp=10:20: 10 is 10 m/sec^2 = 1.02 G; 10g is 10 G"}},
+        {join(model, {"--zeta", "0.05", "--dur", "11ms", "--band", "amp=1g:2g"}), {}},
+    };
+    for (const Case& c : cases) {
+        SweepOptions options;
+        std::string message;
+        ASSERT_TRUE(parse(c.args, options, message)) << message;
+        EXPECT_EQ(options.notes, c.notes);
+    }
+}
+
+TEST(SweepDesign, BandsThatDoNotFitAreRefused)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const std::vector<std::string> study = readmeStudy("20000:200000:5", "6ms:11ms:3");
+    const Case cases[] = {
+        {join(study, {"--band", "k2"}), "--band k2: give OPTION=P% (k2=20%) or OPTION=FROM:TO"},
+        {join(study, {"--band", "k3=20%"}), "--band k3=20%: not an option"},
+        {join(study, {"--band", "k2=0%"}), "--band k2=0%: a per cent above 0 and below 100"},
+        {join(study, {"--band", "k2=-5%"}), "--band k2=-5%: a per cent above 0 and below 100"},
+        {join(study, {"--band", "k2=100%"}), "--band k2=100%: a per cent above 0 and below 100"},
+        {join(study, {"--band", "k2=x%"}), "--band k2=x%: a per cent above 0 and below 100"},
+        {join(study, {"--band", "zeta=0.03"}), "--band zeta=0.03: give OPTION=P%"},
+        {join(study, {"--band", "zeta=0.03:"}), "--band zeta=0.03:: give OPTION=FROM:TO"},
+        {join(study, {"--band", "zeta=0.03:0.05:3"}), "--band zeta=0.03:0.05:3: give OPTION=P%"},
+        {join(study, {"--band", "zeta=0.05:0.05"}), "--band zeta=0.05:0.05: a band of no width"},
+        {join(study, {"--band", "k2=20%", "--band", "k2=10%"}), "a second band on k2"},
+        {join(study, {"--band", "k2=20%", "--band-samples", "1"}), "--band-samples 1: a whole number from 2"},
+        {join(study, {"--band-samples", "5"}), "--band-samples needs a band"},
+        {join(study,
+              {"--band", "k2=20%", "--band", "zeta=0.03:0.08", "--band", "amp=10g:20g", "--band-samples", "101"}),
+         "--band-samples 101: 1030301 samples a row over 3 bands, more than 1000000"},
+        {join(study, {"--band", "k2=20%", "--shard", "1/2"}), "--shard with --band"},
+    };
+    for (const Case& c : cases) {
+        SweepOptions options;
+        std::string message;
+        EXPECT_FALSE(parse(c.args, options, message)) << c.said;
+        EXPECT_NE(message.find(c.said), std::string::npos) << message;
+    }
+    // Refused once the study is known: an interval in place of values the
+    // grid varies, a band on the --worst option.
+    const Case late[] = {
+        {join(study, {"--band", "dur=6ms:20ms"}), "--band dur=6ms:20ms: the grid also varies dur"},
+        {join(study, {"--band", "dur=20%", "--worst", "dur"}), "the option is also --worst"},
+        {join(study, {"--band", "m11=20%"}), "--band m11=20%: that option is not given"},
+    };
+    for (const Case& c : late) {
+        SweepOptions options;
+        std::string message;
+        Grid grid;
+        Design design;
+        ASSERT_TRUE(parse(c.args, options, message)) << message;
+        ASSERT_TRUE(grid.build(options, message)) << message;
+        EXPECT_FALSE(design.start(options, grid, options.question, message)) << c.said;
+        EXPECT_NE(message.find(c.said), std::string::npos) << message;
+    }
 }
 
 TEST(SweepDesign, TheJsonAnswerReadsBackWithTheSameNumbers)

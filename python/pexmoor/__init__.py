@@ -633,14 +633,41 @@ def _one_name(argument, value, what):
     return value
 
 
-def design(*, limits=None, worst=None, best=None, units="metric", threads=None, progress=None, **options):
+def _band_texts(bands):
+    """The bands as the sweep's texts OPTION=P% or OPTION=FROM:TO: of a dict
+    {OPTION: "20%" or "FROM:TO"}, of a str or of a list of them."""
+    if bands is None:
+        return []
+    if isinstance(bands, dict):
+        texts = []
+        for name, value in bands.items():
+            if not isinstance(name, str):
+                raise TypeError(f"bands: an option's name as a str, not {_short(name)}")
+            texts.append(f"{name}={_text(value, f'bands[{name!r}]')}")
+        return texts
+    if isinstance(bands, str):
+        return [bands]
+    if isinstance(bands, (list, tuple)):
+        for band in bands:
+            if not isinstance(band, str):
+                raise TypeError(f"bands: texts OPTION=P% or OPTION=FROM:TO, not {_short(band)}")
+        return list(bands)
+    raise TypeError(f"bands: a dict {{OPTION: BAND}}, a str OPTION=BAND or a list of them, not {_short(bands)}")
+
+
+def design(*, limits=None, worst=None, best=None, bands=None, band_samples=None, units="metric", threads=None,
+           progress=None, **options):
     """The design answer of a study, as pexmoor-sweep --json gives it (parsed
     into Python values).
 
     limits: {"acc2": "10g", "defl": "30mm"}, the largest magnitude each
     quantity may reach; worst: the option (or options) whose values are all to
     be survived at once; best: the quantity whose smallest peak picks the
-    best design. The study's options as for sweep(). progress and Ctrl+C as
+    best design; bands: {"k2": "20%", "zeta": "0.03:0.08"}, each row the worst
+    anywhere in its bands (within 20 % of each k2, every zeta from 0.03 to
+    0.08), each band sampled at band_samples values (9 by default, its ends
+    among them) and each largest value refined. The study's options as for
+    sweep(). progress and Ctrl+C as
     for sweep(), also while the answer is refined between grid values. The
     answer's "notes" are the notes on likely slips, each also warned of, before
     any work, as a PexmoorSlipWarning (as sweep() and System warn)."""
@@ -654,6 +681,12 @@ def design(*, limits=None, worst=None, best=None, units="metric", threads=None, 
         question.append((b"worst", _c_text("worst", worst)))
     if best is not None:
         question.append((b"best", _c_text("best", best)))
+    for text in _band_texts(bands):
+        question.append((b"band", _c_text("bands", text)))
+    if band_samples is not None:
+        if isinstance(band_samples, (bool, np.bool_)) or not isinstance(band_samples, (int, np.integer)):
+            raise TypeError(f"band_samples: a whole number, not {_short(band_samples)}")
+        question.append((b"band-samples", _c_text("band_samples", str(int(band_samples)))))
     array, n, keep = _options(options, question)
     _warn_slips(array, n, u, 1)
     message = _message()

@@ -18,6 +18,9 @@ QUESTIONS = [
     pytest.param(dict(limits=["disp2=0.05"]), ["--limit", "disp2=0.05"], README_STUDY, id="one-limit"),
     pytest.param(dict(best="defl"), ["--best", "defl"], README_STUDY, id="best-only"),
     pytest.param(dict(limits="acc2=14g"), ["--limit", "acc2=14g"], FROM_NO_STEPS, id="durations-from-0"),
+    pytest.param(dict(limits={"acc2": "14g"}, worst="dur", bands={"k2": "20%", "zeta": "0.03:0.08"}, band_samples=3),
+                 ["--limit", "acc2=14g", "--worst", "dur", "--band", "k2=20%", "--band", "zeta=0.03:0.08",
+                  "--band-samples", "3"], README_STUDY, id="bands"),
 ]
 
 
@@ -40,6 +43,10 @@ WRONG = [
     pytest.param(dict(worst="mass"), ["--worst", "mass"], id="worst-unknown"),
     pytest.param(dict(limits=["acc2=10g", "acc2=20g"]), ["--limit", "acc2=10g", "--limit", "acc2=20g"],
                  id="limit-twice"),
+    pytest.param(dict(bands={"k2": "0%"}), ["--band", "k2=0%"], id="band-of-no-width"),
+    pytest.param(dict(bands=["dur=6ms:20ms"]), ["--band", "dur=6ms:20ms"], id="band-on-a-varied-option"),
+    pytest.param(dict(bands="k2=20%", band_samples=1), ["--band", "k2=20%", "--band-samples", "1"],
+                 id="band-samples"),
 ]
 
 

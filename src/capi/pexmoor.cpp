@@ -155,7 +155,8 @@ CaseModel modelOf(const pexmoor_case& c) { return caseModel(inputsOf(c)); }
 std::string dashed(std::string_view name) { return "--" + std::string(name); }
 
 // Reads the options into `reading`: those of the study, and with `question`
-// those of the design question too (limit, worst, best, refine-steps), as
+// those of the design question too (limit, worst, best, refine-steps, band,
+// band-samples), as
 // the sweep's command line names them. 0 when read, else the status already
 // replied.
 int readOptions(const pexmoor_option* options, size_t optionCount, bool question, design::Reading& reading,
@@ -164,7 +165,7 @@ int readOptions(const pexmoor_option* options, size_t optionCount, bool question
     if (options == nullptr && optionCount > 0) {
         return reply.fail(PEXMOOR_ERROR_ARGUMENT, "the options are a null pointer");
     }
-    bool worstGiven = false, bestGiven = false, budgetGiven = false;
+    bool worstGiven = false, bestGiven = false, budgetGiven = false, samplesGiven = false;
     for (size_t i = 0; i < optionCount; ++i) {
         if (options[i].name == nullptr || options[i].text == nullptr) {
             return reply.fail(PEXMOOR_ERROR_ARGUMENT, "an option's name or text is a null pointer");
@@ -174,6 +175,7 @@ int readOptions(const pexmoor_option* options, size_t optionCount, bool question
         bool* once = name == "worst"          ? &worstGiven
                      : name == "best"         ? &bestGiven
                      : name == "refine-steps" ? &budgetGiven
+                     : name == "band-samples" ? &samplesGiven
                                               : nullptr;
         if (question && once != nullptr && *once) return reply.fail(PEXMOOR_ERROR_VALUE, dashed(name) + " given twice");
         if (question && once != nullptr) *once = true;
@@ -183,6 +185,8 @@ int readOptions(const pexmoor_option* options, size_t optionCount, bool question
                           : name == "worst"        ? design::readWorst(reading, text, message)
                           : name == "best"         ? design::readBest(reading, text, message)
                           : name == "refine-steps" ? design::readStepBudget(reading, text, message)
+                          : name == "band"         ? design::readBand(reading, text, message)
+                          : name == "band-samples" ? design::readBandSamples(reading, text, message)
                                                    : design::readStudyOption(reading, name, text, message);
         if (!read) return reply.fail(PEXMOOR_ERROR_VALUE, message);
     }
@@ -499,6 +503,9 @@ int answerOf(design::Reading& reading, int units, unsigned threads, pexmoor_prog
     if (const int status = finishOptions(reading, units, reply)) return status;
     if (!reading.question.asked()) {
         return reply.fail(PEXMOOR_ERROR_VALUE, "the design answer needs a question: --limit, --worst or --best");
+    }
+    if (reading.question.bands.empty() && reading.question.bandSamples != design::kBandSamples) {
+        return reply.fail(PEXMOOR_ERROR_VALUE, "--band-samples needs a band: give --band OPTION=P% or OPTION=FROM:TO");
     }
     Progress throttled(progress, user);
     design::RefineControl control;

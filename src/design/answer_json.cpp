@@ -1,5 +1,6 @@
 // The answer as one JSON object, in the table's units: numbers as the table
 // writes them (null where JSON has no number).
+#include <algorithm>
 #include <cmath>
 
 #include "design/answer.h"
@@ -53,7 +54,29 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
     }
     j += "],\"worst\":[";
     if (design.enveloped()) jsonString(j, study::parameterName(question.worst));
-    j += "],\"limits\":{";
+    j += ']';
+    if (design.banded()) {
+        // The bands, each relative (a fraction of each value) or an interval.
+        j += ",\"bands\":[";
+        for (std::size_t k = 0; k < question.bands.size(); ++k) {
+            const Band& b = question.bands[k];
+            if (k > 0) j += ',';
+            j += "{\"option\":";
+            jsonString(j, study::parameterName(b.option));
+            if (b.relative) {
+                j += ",\"relative\":";
+                jsonNumber(j, b.fraction);
+            } else {
+                j += ",\"from\":";
+                jsonNumber(j, b.from(0.0));
+                j += ",\"to\":";
+                jsonNumber(j, b.to(0.0));
+            }
+            j += '}';
+        }
+        j += "],\"band_samples\":" + std::to_string(question.bandSamples);
+    }
+    j += ",\"limits\":{";
     for (std::size_t k = 0; k < question.limits.size(); ++k) {
         if (k > 0) j += ',';
         jsonString(j, quantityName(question.limits[k].quantity));
@@ -84,6 +107,19 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
                 jsonString(j, std::string(quantityName(static_cast<Quantity>(q))) + "_at");
                 j += ':';
                 jsonNumber(j, row.at[q]);
+            }
+            if (design.banded()) {
+                // Where in the bands the worst lies.
+                j += ',';
+                jsonString(j, std::string(quantityName(static_cast<Quantity>(q))) + "_worst_at");
+                j += ":{";
+                for (std::size_t k = 0; k < question.bands.size(); ++k) {
+                    if (k > 0) j += ',';
+                    jsonString(j, study::parameterName(question.bands[k].option));
+                    j += ':';
+                    jsonNumber(j, row.status == Status::Ok ? row.bandAt[q][k] : std::nan(""));
+                }
+                j += '}';
             }
         }
         j += ",\"meets\":";
@@ -168,7 +204,45 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
             j += ",\"" + std::string(design.enveloped() ? "row" : "case") + "\":" + std::to_string(best.row.number);
         j += '}';
     }
+    if (design.banded()) {
+        // Each row's worst over its bands, and where in them each lies.
+        j += ",\"rows\":[";
+        for (std::size_t k = 0; k < design.rows().size(); ++k) {
+            if (k > 0) j += ',';
+            rowObject(design.rows()[k], false);
+            j += '}';
+        }
+        j += ']';
+    }
+    if (design.tolerated()) {
+        // The largest tolerance on the varied option that some value meets
+        // every limit over, about that value; null when none does.
+        const Tolerance& t = design.tolerance();
+        j += ",\"largest_tolerance\":";
+        if (!t.found) {
+            j += "null";
+        } else {
+            j += "{\"option\":";
+            jsonString(j, study::parameterName(t.option));
+            j += ",\"fraction\":";
+            jsonNumber(j, t.fraction);
+            j += ",\"value\":";
+            jsonNumber(j, t.value);
+            j += ",\"from\":";
+            jsonNumber(j, t.from);
+            j += ",\"to\":";
+            jsonNumber(j, t.to);
+            j += ",\"grid_end\":";
+            j += t.gridEnd ? "true" : "false";
+            j += '}';
+        }
+        j += ",\"tolerance_cases\":" + std::to_string(design.toleranceCases());
+    }
     j += ",\"cases\":" + std::to_string(design.grid().cases());
+    if (design.banded()) {
+        j += ",\"band_cases\":" + std::to_string(design.bandCases());
+        j += ",\"band_cases_short\":" + std::to_string(design.bandRowsShort());
+    }
     j += ",\"refined_cases\":" + std::to_string(design.refinedCases());
     j += ",\"refined\":[";
     for (std::size_t k = 0; k < design.refined().size(); ++k) {
@@ -217,6 +291,9 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
     }
     std::vector<Parameter> options = design.stillVaried();
     if (design.enveloped()) options.push_back(question.worst);
+    for (const Band& b : question.bands) {
+        if (std::find(options.begin(), options.end(), b.option) == options.end()) options.push_back(b.option);
+    }
     for (Parameter p : options) {
         j += ',';
         jsonString(j, study::parameterName(p));

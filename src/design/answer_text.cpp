@@ -7,6 +7,7 @@
 
 #include "design/answer.h"
 #include "design/units.h"
+#include "numeric/real.h"
 
 namespace pexmoor::design {
 
@@ -25,10 +26,20 @@ std::string peakText(const Design& design, const Judged& row, Quantity q)
 {
     const UnitSystem units = design.study().units;
     std::string text = std::string(quantityName(q)) + " " + peakWithUnit(q, row.magnitude[q], units);
+    std::string where;
     if (design.enveloped()) {
-        text += " (" + std::string(study::parameterName(design.question().worst)) + " " +
-                optionText(design.study(), design.question().worst, row.at[q]) + ")";
+        where = std::string(study::parameterName(design.question().worst)) + " " +
+                optionText(design.study(), design.question().worst, row.at[q]);
     }
+    // Where in the bands the worst lies.
+    const std::vector<Band>& bands = design.question().bands;
+    if (row.status == Status::Ok) {
+        for (std::size_t i = 0; i < bands.size(); ++i) {
+            where += std::string(where.empty() ? "" : ", ") + study::parameterName(bands[i].option) + " " +
+                     optionText(design.study(), bands[i].option, row.bandAt[q][i]);
+        }
+    }
+    if (!where.empty()) text += " (" + where + ")";
     return text;
 }
 
@@ -155,6 +166,64 @@ std::string stopText(const Design& design, const RefineStop& s)
     return what;
 }
 
+// The bands, each a line: what it is, and how its worst is found.
+std::string bandsText(const Design& design)
+{
+    const Study& study = design.study();
+    const Question& question = design.question();
+    std::string text;
+    for (const Band& b : question.bands) {
+        const std::string name = study::parameterName(b.option);
+        if (b.relative) {
+            text += "Over a band: " + name + " within " + plainNumber(b.fraction * 100.0) + " % of each value";
+        } else {
+            text += "Over a band: " + name + " from " + optionText(study, b.option, b.from(0.0)) + " to " +
+                    optionText(study, b.option, b.to(0.0)) + " in place of its values";
+        }
+        text += ": each peak is the worst anywhere in it\n";
+    }
+    text += "  " + std::to_string(question.bandSamples) + " samples a band, its ends among them" +
+            (question.bands.size() > 1 ? " (the box of the bands sampled)" : "") +
+            ", each largest value refined between its neighbours\n";
+    return text;
+}
+
+// The largest tolerance on the option that still varies for which some
+// value meets every limit over its band: the value as printed, and the
+// tolerance about that printed value rounded down.
+std::string toleranceText(const Design& design)
+{
+    const Study& study = design.study();
+    const Tolerance& t = design.tolerance();
+    const std::string name = study::parameterName(t.option);
+    double asked = 0.0;
+    for (const Band& b : design.question().bands) {
+        if (b.option == t.option) asked = b.fraction;
+    }
+    const std::string band = "+/-" + plainNumber(asked * 100.0) + " %";
+    if (!t.found) {
+        const bool others = design.question().bands.size() > 1;
+        return "Largest tolerance on " + name + ": none; no " + name + " meets every limit even at its own value" +
+               (others ? " over the other bands" : "") + "\n";
+    }
+    // The value at four digits, the nearer of the two printed about it.
+    const double below = tableValueOf(study, t.option, printedToward(study, t.option, t.value, 4, false));
+    const double above = tableValueOf(study, t.option, printedToward(study, t.option, t.value, 4, true));
+    const double x = t.value - below <= above - t.value ? below : above;
+    const double f = std::min((Real(t.to) - Real(x)) / Real(x), (Real(x) - Real(t.from)) / Real(x)).value * 100.0;
+    // Rounded down at three digits.
+    double shown = 0.0;
+    if (f > 0.0) {
+        const double scale = std::pow(10.0, 2.0 - std::floor(std::log10(f)));
+        shown = std::floor(f * scale) / scale;
+    }
+    std::string text = "Largest tolerance on " + name + ": " + name + " = " + optionText(study, t.option, x, 4) +
+                       " meets every limit only within +/-" + plainNumber(shown) + " %";
+    if (t.gridEnd) text += " (its stretch reaches the grid's end: wider beyond it, maybe)";
+    if (design.holds().all.empty()) text += "; at " + band + " no " + name + " does";
+    return text + "\n";
+}
+
 }  // namespace
 
 std::string answerText(const Design& design, const std::vector<std::string>& notes)
@@ -181,6 +250,10 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
     }
     text += "Varied: " + (varied.empty() ? std::string("nothing") : varied) + "\n";
     if (design.enveloped()) text += "For " + worstText(study, question.worst) + ": each peak is the worst over them\n";
+    if (design.banded()) text += bandsText(design);
+    // One row over its bands: its worst peaks, and where in the bands each lies.
+    if (design.banded() && rows == 1 && design.rows()[0].status == Status::Ok)
+        text += "Worst over the bands: " + peaksText(design, design.rows()[0]) + "\n";
     if (!question.limits.empty()) {
         std::string must;
         for (const Limit& l : question.limits) must += (must.empty() ? "" : ", ") + limitText(l, units);
@@ -203,6 +276,7 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
             }
         }
     }
+    if (design.tolerated()) text += toleranceText(design);
     if (question.best != kQuantityCount) {
         const Best& best = design.best();
         const std::string what = std::string("Best, the smallest ") + quantityName(question.best);
@@ -238,11 +312,18 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
             }
         }
     }
+    if (design.bandRowsShort() > 0) {
+        text += "Refining within the bands stopped short in " + std::to_string(design.bandRowsShort()) + " of " +
+                std::to_string(design.grid().cases()) + " cases: a point would take more steps than the budget of " +
+                plainNumber(question.stepBudget) + " (--refine-steps); their worst is the largest computed\n";
+    }
     if (!design.stops().empty()) {
         text += "Refining stopped short:\n";
         for (const RefineStop& s : design.stops()) text += "  " + stopText(design, s) + "\n";
     }
     text += std::to_string(design.grid().cases()) + (design.grid().cases() == 1 ? " case" : " cases") + " in the grid";
+    if (design.banded()) text += ", " + std::to_string(design.bandCases()) + " computed over their bands";
+    if (design.tolerated()) text += ", " + std::to_string(design.toleranceCases()) + " for the largest tolerance";
     if (design.refinedCases() > 0) text += ", " + std::to_string(design.refinedCases()) + " more computed to refine";
     text += "\n";
     return text;

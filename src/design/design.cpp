@@ -5,7 +5,10 @@
 #include <limits>
 #include <numeric>
 
+#include "design/band.h"
 #include "design/units.h"
+#include "numeric/real.h"
+#include "study/ordered_run.h"
 
 namespace pexmoor::design {
 
@@ -25,60 +28,6 @@ constexpr int kMostShownDigits = 10;
 constexpr int kAllDigits = 17;
 // Steps inward at the digits shown before more digits are tried.
 constexpr int kMostEndSteps = 20;
-
-// Sets parameter p of a case to `value` (the dialogue's unit).
-void setParameter(study::CaseInputs& c, Parameter p, double value)
-{
-    switch (p) {
-    case study::kM1:
-        c.m1 = value;
-        break;
-    case study::kK1:
-        c.k1 = value;
-        break;
-    case study::kM2:
-        c.m2 = value;
-        break;
-    case study::kK2:
-        c.k2 = value;
-        break;
-    case study::kM11:
-        c.m11 = value;
-        break;
-    case study::kM12:
-        c.m12 = value;
-        break;
-    case study::kM22:
-        c.m22 = value;
-        break;
-    case study::kK11:
-        c.k11 = value;
-        break;
-    case study::kK12:
-        c.k12 = value;
-        break;
-    case study::kK22:
-        c.k22 = value;
-        break;
-    case study::kZeta:
-        c.zeta1 = c.zeta2 = value;
-        break;
-    case study::kZeta1:
-        c.zeta1 = value;
-        break;
-    case study::kZeta2:
-        c.zeta2 = value;
-        break;
-    case study::kDur:
-        c.dur = value;
-        break;
-    case study::kAmp:
-        c.amp = value;
-        break;
-    case kParameterCount:
-        break;
-    }
-}
 
 bool strictlyMonotone(const study::Values& values)
 {
@@ -117,6 +66,32 @@ bool Design::start(const Study& study, const Grid& grid, const Question& questio
         message = std::string("--worst ") + study::parameterName(worst) + ": that option is not given";
         return false;
     }
+    for (const Band& b : question.bands) {
+        const std::string band = "--band " + b.written + ": ";
+        if (b.option == worst) {
+            message = band + "the option is also --worst; give it one of the two";
+            return false;
+        }
+        if (b.relative && !study.given[b.option]) {
+            message = band + "that option is not given: a band in per cent lies about its values";
+            return false;
+        }
+        if (!b.relative && study.values[b.option].size() > 1) {
+            message = band + "the grid also varies " + study::parameterName(b.option) +
+                      "; an interval stands in place of its values: give it one value, or none";
+            return false;
+        }
+        // Zeta is both modes' damping: a band on it and one on a mode's own
+        // would set the same value twice.
+        for (const Band& other : question.bands) {
+            const bool both =
+                (b.option == study::kZeta && (other.option == study::kZeta1 || other.option == study::kZeta2));
+            if (both) {
+                message = band + "and --band " + other.written + " set the same damping";
+                return false;
+            }
+        }
+    }
     layout_ = study::RowLayout(grid, worst);
     const std::uint64_t rows = layout_.rows();
     if (rows > kMostRows) {
@@ -135,6 +110,8 @@ bool Design::start(const Study& study, const Grid& grid, const Question& questio
 
 void Design::add(const CaseResult& r)
 {
+    // Over bands the rows are judged once the grid is in (finish).
+    if (banded()) return;
     const double worstValue = enveloped()
                                   ? study_->values[question_.worst].at(grid_->indexOf(question_.worst, r.inputs.number))
                                   : kNotANumber;
@@ -162,6 +139,11 @@ Probed Design::evaluate(double x, std::uint64_t nearRow)
     for (std::uint64_t number : layout_.casesOf(nearRow)) {
         study::CaseInputs in = grid_->inputs(number);
         setParameter(in, varied, x);
+        // Over bands, a case of the band's own values: computed whatever its steps.
+        if (banded()) {
+            inputs.push_back(in);
+            continue;
+        }
         const study::CaseModel model = study::caseModel(in);
         // A case past the budget is not computed: a search toward a record
         // of billions of steps would take minutes for a digit of its answer.
@@ -171,6 +153,28 @@ Probed Design::evaluate(double x, std::uint64_t nearRow)
             return probed;
         }
         inputs.push_back(in);
+    }
+    if (banded()) {
+        const Parameter worst = question_.worst;
+        const study::CaseSource source{inputs.size(), [&](std::uint64_t j) { return inputs[j]; }};
+        const bool done = runBanded(source, budget_, [&](const BandedCase& b) {
+            refinedCases_ += b.computed;
+            takeBanded(probed.row, b,
+                       enveloped() ? study_->values[worst].at(grid_->indexOf(worst, b.inputs.number)) : kNotANumber);
+            if (b.halted.halt == Halt::Budget && probed.halt == Halt::None) {
+                probed.halt = Halt::Budget;
+                probed.steps = b.halted.steps;
+            }
+        });
+        if (!done) {
+            cancelled_ = true;
+            probed.halt = Halt::Cancelled;
+            return probed;
+        }
+        closeRow(probed.row, question_);
+        refined_.push_back(probed.row);
+        if (probed.row.status != Status::Ok) probed.halt = Halt::NotOk;
+        return probed;
     }
     const std::uint64_t before = grid_->cases() + refinedCases_;
     study::RunSettings settings;
@@ -211,6 +215,21 @@ bool Design::finish(unsigned threads)
 bool Design::finish(const RefineControl& control)
 {
     control_ = control;
+    if (banded()) {
+        // Each grid case judged over its bands.
+        const Parameter worst = question_.worst;
+        const bool done = runBanded(study::gridCases(*grid_), question_.stepBudget, [&](const BandedCase& b) {
+            bandCases_ += b.computed;
+            if (b.halted.halt == Halt::Budget) ++bandRowsShort_;
+            largestSteps_ = std::max(largestSteps_, static_cast<double>(b.nt));
+            takeBanded(rows_[layout_.rowOf(b.inputs.number) - 1], b,
+                       enveloped() ? study_->values[worst].at(grid_->indexOf(worst, b.inputs.number)) : kNotANumber);
+        });
+        if (!done) {
+            cancelled_ = true;
+            return false;
+        }
+    }
     for (Judged& row : rows_) closeRow(row, question_);
     // The best of the grid: the smallest magnitude among the rows that meet
     // every limit, the first on a tie.
@@ -234,7 +253,124 @@ bool Design::finish(const RefineControl& control)
     findStretches();
     refineBest();
     settleEnds();
+    findTolerance();
     return !cancelled_;
+}
+
+void Design::findTolerance()
+{
+    if (cancelled_ || question_.limits.empty()) return;
+    const Parameter p = stillVaried()[0];
+    std::vector<Band> others;
+    bool relative = false;
+    for (const Band& b : question_.bands) {
+        if (b.option == p && b.relative)
+            relative = true;
+        else
+            others.push_back(b);
+    }
+    if (!relative) return;
+    // The same question with the option at its own value.
+    Question own = question_;
+    own.bands = others;
+    own.best = kQuantityCount;
+    Design inner;
+    inner.computeWith(compute_);
+    std::string message;
+    if (!inner.start(*study_, *grid_, own, message)) return;
+    const std::uint64_t before = grid_->cases() + bandCases_ + refinedCases_;
+    RefineControl control = control_;
+    control.progress = [&](std::uint64_t done, std::uint64_t total) {
+        return !control_.progress || control_.progress(before + done, before + total);
+    };
+    if (!inner.banded()) {
+        study::RunSettings settings;
+        settings.threads = std::max(1u, control_.threads);
+        settings.compute = compute_;
+        settings.stop = control_.stop;
+        const study::RowObserver take = [&](const study::CaseRow& row) {
+            inner.add(row.result);
+            return true;
+        };
+        const study::RunOutcome outcome = study::run(study::gridCases(*grid_), settings, {take}, control.progress);
+        if (outcome.end != study::RunEnd::Done) {
+            cancelled_ = true;
+            return;
+        }
+    }
+    const bool done = inner.finish(control);
+    toleranceCases_ = grid_->cases() + inner.bandCases() + inner.refinedCases();
+    if (!done) {
+        cancelled_ = true;
+        return;
+    }
+    tolerated_ = true;
+    tolerance_.option = p;
+    double lowest = rows_.front().x, highest = rows_.front().x;
+    for (const Judged& r : rows_) lowest = std::min(lowest, r.x), highest = std::max(highest, r.x);
+    for (const Stretch& s : inner.holds().all) {
+        if (!(s.from > 0.0)) continue;
+        const double f = ((Real(s.to) - Real(s.from)) / (Real(s.to) + Real(s.from))).value;
+        if (tolerance_.found && !(f > tolerance_.fraction)) continue;
+        tolerance_.found = true;
+        tolerance_.fraction = f;
+        tolerance_.value = (Real(s.from) * 0.5 + Real(s.to) * 0.5).value;
+        tolerance_.from = s.from;
+        tolerance_.to = s.to;
+        tolerance_.gridEnd = s.from == lowest || s.to == highest;
+    }
+}
+
+void Design::takeBanded(Judged& row, const BandedCase& b, double worstValue)
+{
+    if (b.status != Status::Ok) {
+        if (row.status == Status::Ok) row.status = b.status;
+        return;
+    }
+    for (int q = 0; q < kQuantityCount; ++q) {
+        if (b.magnitude[q] > row.magnitude[q]) {
+            row.magnitude[q] = b.magnitude[q];
+            row.at[q] = worstValue;
+            std::copy(b.at[q], b.at[q] + kMostBands, row.bandAt[q]);
+        }
+    }
+}
+
+bool Design::runBanded(const study::CaseSource& cases, double budget,
+                       const std::function<void(const BandedCase&)>& take)
+{
+    if (cancelled()) return false;
+    // The run's own flag: set from outside, or by the progress.
+    StopFlag stop{false};
+    auto stopAsked = [&] {
+        if (control_.stop != nullptr && control_.stop->load(std::memory_order_relaxed)) stop = true;
+        return stop.load(std::memory_order_relaxed);
+    };
+    const std::uint64_t before = grid_->cases() + bandCases_ + refinedCases_;
+    std::uint64_t computed = 0;
+    const unsigned threads =
+        static_cast<unsigned>(std::clamp<std::uint64_t>(cases.count, 1, std::max(1u, control_.threads)));
+    const bool done = study::runInOrder<BandedCase>(
+        cases.count, threads, 4096,
+        [&](std::uint64_t j) {
+            if (stopAsked()) {
+                BandedCase b;
+                b.stopped = true;
+                return b;
+            }
+            return worstOverBands(cases.inputs(j), question_.bands, question_.bandSamples, compute_, budget, &stop);
+        },
+        [&](BandedCase&& b) {
+            if (b.stopped || stopAsked()) return false;
+            computed += b.computed;
+            take(b);
+            return true;
+        },
+        [&](std::uint64_t) {
+            if (stopAsked()) return;
+            if (control_.progress && !control_.progress(before + computed, before + computed + 1)) stop = true;
+        });
+    return done && !stopAsked();
 }
 
 void Design::findStretches()

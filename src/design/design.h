@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "design/band.h"
 #include "design/judge.h"
 #include "design/refine.h"
 #include "study/grid.h"
@@ -52,6 +53,21 @@ struct Best {
     bool refined = false;  // a computed point between grid values
     Judged row;
     std::uint64_t gridIndex = 0;  // the row's place among the rows, for a grid row
+};
+
+// With a relative band on the option that still varies: the largest band
+// on it that some value still meets every limit over, and that value. A
+// band meets a limit when every value in it does, so it is the widest band
+// x(1 - f) to x(1 + f) inside a stretch where every limit holds with the
+// option at its own value (the other bands kept): f = (to - from) / (to +
+// from), x = (from + to) / 2.
+struct Tolerance {
+    bool found = false;  // some value meets every limit at its own value
+    Parameter option = study::kParameterCount;
+    double fraction = 0.0;        // f
+    double value = 0.0;           // x (table unit)
+    double from = 0.0, to = 0.0;  // the stretch it lies in
+    bool gridEnd = false;         // the stretch ends at the grid's end: wider beyond it, maybe
 };
 
 // Where refining stopped short, and why: a stretch that ends next to a row
@@ -98,6 +114,18 @@ public:
     const Grid& grid() const { return *grid_; }
     const Question& question() const { return question_; }
     bool enveloped() const { return question_.worst != study::kParameterCount; }
+    // Each row the worst over bands.
+    bool banded() const { return !question_.bands.empty(); }
+    // The cases computed to judge the grid's rows over their bands.
+    std::uint64_t bandCases() const { return bandCases_; }
+    // The grid rows whose refining within the bands met a point over the
+    // budget of steps: their worst is that of the points computed.
+    std::uint64_t bandRowsShort() const { return bandRowsShort_; }
+    // With a relative band on the option that still varies and limits.
+    bool tolerated() const { return tolerated_; }
+    const Tolerance& tolerance() const { return tolerance_; }
+    // The cases computed to find it (a second answer, without that band).
+    std::uint64_t toleranceCases() const { return toleranceCases_; }
     // The options that vary, the worst option left out, in command-line order.
     const std::vector<Parameter>& stillVaried() const { return layout_.varied(); }
     // The grid's rows as judged, in order: envelope rows, or cases.
@@ -122,6 +150,11 @@ private:
     void settleEnds();
     void settleStretch(Stretch& s, const std::function<bool(const Judged&)>& meets);
     Probed pointAt(double x);
+    void takeBanded(Judged& row, const BandedCase& b, double worstValue);
+    void findTolerance();
+    // Each case judged over the bands, on the threads, handed to `take` in
+    // order; false when cancelled.
+    bool runBanded(const study::CaseSource& cases, double budget, const std::function<void(const BandedCase&)>& take);
     bool cancelled() const;
 
     study::CaseComputer compute_ = &study::computeCase;
@@ -139,6 +172,11 @@ private:
     Best best_;
     std::vector<Judged> refined_;
     std::uint64_t refinedCases_ = 0;
+    std::uint64_t bandCases_ = 0;
+    std::uint64_t bandRowsShort_ = 0;
+    bool tolerated_ = false;
+    Tolerance tolerance_;
+    std::uint64_t toleranceCases_ = 0;
     std::vector<RefineStop> stops_;
 };
 

@@ -11,7 +11,11 @@ std::string envelopeHeader(const Design& design)
     for (Parameter p : design.stillVaried()) h += std::string(",") + study::parameterName(p);
     for (int q = 0; q < kQuantityCount; ++q) {
         const std::string name = quantityName(static_cast<Quantity>(q));
-        h += "," + name + "_worst," + name + "_worst_at";
+        h += "," + name + "_worst";
+        // Which of the --worst option's values gave it (over bands alone, none).
+        if (design.enveloped()) h += "," + name + "_worst_at";
+        // Where in each band the worst lies.
+        for (const Band& b : design.question().bands) h += "," + name + "_worst_at_" + study::parameterName(b.option);
     }
     h += ",status";
     if (!design.question().limits.empty()) h += ",meets";
@@ -28,8 +32,15 @@ void appendEnvelopeRow(std::string& out, const Design& design, const Judged& row
     for (int q = 0; q < kQuantityCount; ++q) {
         out += ',';
         study::appendNumber(out, row.magnitude[q]);
-        out += ',';
-        study::appendNumber(out, row.status == Status::Ok ? row.at[q] : std::numeric_limits<double>::quiet_NaN());
+        if (design.enveloped()) {
+            out += ',';
+            study::appendNumber(out, row.status == Status::Ok ? row.at[q] : std::numeric_limits<double>::quiet_NaN());
+        }
+        for (std::size_t k = 0; k < design.question().bands.size(); ++k) {
+            out += ',';
+            study::appendNumber(out,
+                                row.status == Status::Ok ? row.bandAt[q][k] : std::numeric_limits<double>::quiet_NaN());
+        }
     }
     out += ',';
     out += study::statusText(row.status);

@@ -18,8 +18,11 @@ struct Judged {
     Status status = Status::Ok;
     double magnitude[kQuantityCount] = {};  // the largest |value| of each quantity
     double at[kQuantityCount] = {};         // the worst option's value that gave it (table unit)
-    double x = 0.0;                         // the value of the one option that still varies, if one does
-    bool meets = false;                     // ok, and every limit holds
+    // Where in the bands it lies: the values of the bands' options, in the
+    // order the bands were given.
+    double bandAt[kQuantityCount][kMostBands] = {};
+    double x = 0.0;      // the value of the one option that still varies, if one does
+    bool meets = false;  // ok, and every limit holds
 };
 
 // A row before any case: no magnitude yet, ok until a case says otherwise.

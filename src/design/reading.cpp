@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "design/band.h"
 #include "design/units.h"
 #include "numeric/people.h"
 #include "study/runner.h"
@@ -50,12 +51,45 @@ bool roundInG(double metric)
     return std::fabs(g - std::round(g * scale) / scale) <= 1e-9 * g;
 }
 
+// The same slips in an interval band's two ends, once a band.
+void noteBandSlips(Reading& r)
+{
+    for (const Band& b : r.question.bands) {
+        if (b.relative) continue;
+        const std::string_view text = b.written;
+        const std::string_view ends = text.substr(text.find('=') + 1);
+        const std::string_view numbers[2] = {ends.substr(0, ends.find(':')), ends.substr(ends.find(':') + 1)};
+        const std::string band = "--band " + b.written + ": ";
+        for (std::string_view n : numbers) {
+            const std::string t(n);
+            const double value = writtenValue(n, study::suffixOf(b.option));
+            if (b.option == study::kDur && !(n.size() > 2 && n.substr(n.size() - 2) == "ms") && value > 1.0) {
+                r.notes.push_back(band + t + " is " + t + " s; " + t + "ms is " + t + " milliseconds");
+                break;
+            }
+            const std::string fault = study::runValueFault(b.option, n, value);
+            if (!fault.empty()) {
+                r.notes.push_back(band + fault);
+                break;
+            }
+            if (b.option == study::kAmp && r.study.units != kEnglish && !n.empty() && n.back() != 'g' &&
+                n.back() != 'G' && writtenValue(n) != 0.0 && !roundInG(writtenValue(n))) {
+                r.notes.push_back(band + t + " is " + t + " m/sec^2 = " +
+                                  plainNumber(writtenValue(n) / kStandardGravity, 3) + " G; " + t + "g is " + t + " G");
+                break;
+            }
+        }
+    }
+}
+
 // Notes on values that are likely slips: each says what the value means and
 // how the other reading is written, once per option.
 void noteSlips(Reading& r)
 {
     const Study& s = r.study;
-    if (s.given[study::kDur]) {
+    // An option given its band's first end is noted as the band, below.
+    auto written = [&](Parameter p) { return s.given[p] && !r.fromBand[p]; };
+    if (written(study::kDur)) {
         for (std::string_view n : writtenNumbers(s.values[study::kDur].text())) {
             if (n.size() > 2 && n.substr(n.size() - 2) == "ms") continue;
             if (writtenValue(n) > 1.0) {
@@ -68,7 +102,7 @@ void noteSlips(Reading& r)
     // Values a run of pexmoor cannot take, as the plot refuses them for a
     // run's report; the sweep tabulates those cases as they come out.
     for (Parameter p : {study::kZeta, study::kZeta1, study::kZeta2, study::kDur}) {
-        if (!s.given[p]) continue;
+        if (!written(p)) continue;
         const std::string& text = s.values[p].text();
         for (std::string_view n : writtenNumbers(text)) {
             const double value = writtenValue(n, study::suffixOf(p));
@@ -85,7 +119,8 @@ void noteSlips(Reading& r)
             break;
         }
     }
-    if (s.given[study::kAmp] && s.units != kEnglish) {
+    noteBandSlips(r);
+    if (written(study::kAmp) && s.units != kEnglish) {
         for (std::string_view n : writtenNumbers(s.values[study::kAmp].text())) {
             if (!n.empty() && (n.back() == 'g' || n.back() == 'G')) continue;
             // Zero is zero in any unit: nothing to tell apart.
@@ -185,6 +220,41 @@ bool readStepBudget(Reading& reading, std::string_view text, std::string& messag
     return true;
 }
 
+bool readBand(Reading& reading, std::string_view text, std::string& message)
+{
+    Band band;
+    std::string why;
+    if (!parseBand(text, band, why)) {
+        message = "--band " + std::string(text) + ": " + why;
+        return false;
+    }
+    for (const Band& b : reading.question.bands) {
+        if (b.option == band.option) {
+            message = "--band " + std::string(text) + ": a second band on " + study::parameterName(band.option) +
+                      "; give one band an option";
+            return false;
+        }
+    }
+    if (reading.question.bands.size() >= static_cast<std::size_t>(kMostBands)) {
+        message = "--band " + std::string(text) + ": at most " + std::to_string(kMostBands) + " bands";
+        return false;
+    }
+    reading.question.bands.push_back(band);
+    return true;
+}
+
+bool readBandSamples(Reading& reading, std::string_view text, std::string& message)
+{
+    std::uint64_t n = 0;
+    if (!readWhole(text, n) || n < 2 || n > kMostBandSamples) {
+        message = "--band-samples " + std::string(text) + ": a whole number from 2 to " +
+                  std::to_string(kMostBandSamples) + ", the values sampled in each band, its two ends among them";
+        return false;
+    }
+    reading.question.bandSamples = static_cast<unsigned>(n);
+    return true;
+}
+
 bool readThreads(std::string_view text, unsigned& threads, std::string& message)
 {
     std::uint64_t n = 0;
@@ -200,7 +270,39 @@ bool readThreads(std::string_view text, unsigned& threads, std::string& message)
 bool finishReading(Reading& reading, UnitSystem units, std::string& message)
 {
     reading.study.units = units;
+    // An interval band stands in place of its option's values: the option
+    // itself may be left out (its first end then stands for it).
+    for (const Band& b : reading.question.bands) {
+        if (b.relative || reading.study.given[b.option]) continue;
+        const std::string_view written = b.written;
+        const std::string_view from = written.substr(written.find('=') + 1);
+        if (!readStudyOption(reading, study::parameterName(b.option), from.substr(0, from.find(':')), message))
+            return false;
+        reading.fromBand[b.option] = true;
+    }
     if (!study::completeStudy(reading.study, message)) return false;
+    const Question& q = reading.question;
+    std::uint64_t box = 1;
+    for (std::size_t i = 0; i < q.bands.size(); ++i) box *= q.bandSamples;
+    if (box > kMostBoxSamples) {
+        message = "--band-samples " + std::to_string(q.bandSamples) + ": " + std::to_string(box) +
+                  " samples a row over " + std::to_string(q.bands.size()) + " bands, more than " +
+                  std::to_string(kMostBoxSamples) + "; give fewer samples or fewer bands";
+        return false;
+    }
+    const double gravity = units == kEnglish ? 1.0 : kStandardGravity;
+    for (Band& b : reading.question.bands) {
+        std::string why;
+        if (b.relative) continue;
+        if (!b.ends.resolve(gravity, why)) {
+            message = "--band " + b.written + ": " + why;
+            return false;
+        }
+        if (!(b.ends.at(0) != b.ends.at(1))) {
+            message = "--band " + b.written + ": a band of no width; give two different ends";
+            return false;
+        }
+    }
     for (const std::string& text : reading.limitTexts) {
         Limit limit;
         std::string why;

@@ -24,6 +24,8 @@ struct Reading {
     // change what is computed.
     std::vector<std::string> notes;
     std::vector<std::string> limitTexts;  // read once the units are known
+    // The options left out and given their interval band's first end.
+    bool fromBand[study::kParameterCount] = {};
 };
 
 // An option of the model, the damping or the pulse by its name without the
@@ -40,6 +42,10 @@ void readLimit(Reading& reading, std::string_view text);
 bool readWorst(Reading& reading, std::string_view text, std::string& message);
 bool readBest(Reading& reading, std::string_view text, std::string& message);
 bool readStepBudget(Reading& reading, std::string_view text, std::string& message);
+// --band OPTION=P% or OPTION=FROM:TO (repeatable, one an option), and
+// --band-samples N, the values sampled in each band (2 or more).
+bool readBand(Reading& reading, std::string_view text, std::string& message);
+bool readBandSamples(Reading& reading, std::string_view text, std::string& message);
 
 // Once every option is read: the unit system, the study completed (one form
 // of the model, the damping and the pulse, values resolved for the units),

@@ -29,6 +29,8 @@ bool DesignPicture::start(const Grid& grid, const SweepOptions& options, const d
     const bool enveloped = design != nullptr && design->enveloped();
     // The envelope's rows vary along the options that still vary.
     varied_ = enveloped ? design->stillVaried() : grid.varied();
+    // Rows over bands are drawn as the design judged them.
+    fromRows_ = design != nullptr && (design->enveloped() || design->banded());
     const std::vector<Parameter>& varied = varied_;
     const std::string besides =
         enveloped ? std::string(" besides --worst ") + parameterName(options.question.worst) : std::string();
@@ -44,6 +46,11 @@ bool DesignPicture::start(const Grid& grid, const SweepOptions& options, const d
     if (enveloped && varied.empty()) {
         message = "a picture of the worst over --" + std::string(parameterName(options.question.worst)) +
                   " draws against an option that varies besides it";
+        return false;
+    }
+    // One case's time histories are not the worst over its bands.
+    if (fromRows_ && varied.empty()) {
+        message = "a picture of the worst over bands draws against an option that varies";
         return false;
     }
     if (!varied.empty() && options.values[varied[0]].size() > kMostPictureValues) {
@@ -67,13 +74,13 @@ bool DesignPicture::start(const Grid& grid, const SweepOptions& options, const d
 
 double DesignPicture::valueOf(Parameter p, std::uint64_t number) const
 {
-    if (design_ != nullptr && design_->enveloped()) return design_->rowValue(p, number);
+    if (fromRows_) return design_->rowValue(p, number);
     return options_->values[p].at(grid_->indexOf(p, number));
 }
 
 void DesignPicture::add(const CaseResult& r)
 {
-    if (design_ != nullptr && design_->enveloped()) return;  // drawn from the envelope's rows
+    if (fromRows_) return;  // drawn from the design's rows
     CasePeaks p{r.inputs.number, r.status, {}};
     for (int q = 0; q < kQuantityCount; ++q) p.magnitude[q] = r.quantity[q].largestMagnitude();
     points_.push_back(p);
@@ -84,8 +91,8 @@ std::string DesignPicture::draw() const
     const SweepOptions& o = *options_;
     const std::vector<Parameter>& varied = varied_;
     const Parameter xParameter = varied[0];
-    const bool enveloped = design_ != nullptr && design_->enveloped();
-    // The points: the cases, or the envelope's rows.
+    const bool enveloped = fromRows_;
+    // The points: the cases, or the design's rows (the envelope's, or the worst over bands).
     std::vector<CasePeaks> enveloping;
     if (enveloped) {
         for (const design::Judged& row : design_->rows()) {
@@ -113,10 +120,17 @@ std::string DesignPicture::draw() const
 
     Svg svg;
     std::string facts = std::to_string(points.size()) + (enveloped ? " rows, each the worst over " : " cases; ");
-    if (enveloped) {
+    const bool overWorst = design_ != nullptr && design_->enveloped();
+    if (overWorst) {
         const Parameter w = o.question.worst;
-        facts += std::to_string(o.values[w].size()) + " values of " + parameterName(w) + "; ";
+        facts += std::to_string(o.values[w].size()) + " values of " + parameterName(w);
     }
+    if (design_ != nullptr && design_->banded()) {
+        facts += overWorst ? " and the bands " : "the bands ";
+        for (std::size_t k = 0; k < o.question.bands.size(); ++k)
+            facts += (k > 0 ? ", " : "") + o.question.bands[k].written;
+    }
+    if (enveloped) facts += "; ";
     facts += std::string(o.units == kEnglish ? "English" : "metric") +
              " units; the largest magnitude of each quantity over the record";
     for (std::size_t k = 0; k < limits.size(); ++k) {

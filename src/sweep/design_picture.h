@@ -49,6 +49,7 @@ private:
     const Grid* grid_ = nullptr;
     const SweepOptions* options_ = nullptr;
     const design::Design* design_ = nullptr;
+    bool fromRows_ = false;          // drawn from the design's rows, not the cases
     std::vector<Parameter> varied_;  // the options along the axis and the curves
     std::vector<CasePeaks> points_;
 };

@@ -143,7 +143,16 @@ const char* usageText()
            "  --worst OPTION   the values of OPTION (as dur) are conditions to survive\n"
            "                   all at once: each quantity's worst over them, for each\n"
            "                   combination of the other options (an envelope row)\n"
-           "      --envelope FILE  write the envelope rows to FILE as CSV\n"
+           "      --envelope FILE  write the envelope rows (or the rows over bands) to\n"
+           "                   FILE as CSV\n"
+           "  --band OPTION=P%  each row stands for every value within P per cent of\n"
+           "                   OPTION's (as k2=20%): each peak the worst over the band\n"
+           "  --band OPTION=FROM:TO  every value from FROM to TO in place of OPTION's\n"
+           "                   (as dur=6ms:20ms; OPTION may then be left out); repeatable,\n"
+           "                   at most 3 bands, one an option. Each band is sampled (its\n"
+           "                   ends among the samples) and each largest value refined\n"
+           "                   between its neighbours, to 1e-4 of the option's value\n"
+           "      --band-samples N  values sampled in each band (default 9)\n"
            "  --best Q         the case (or envelope row) that meets every limit with the\n"
            "                   smallest magnitude of Q\n"
            "  --json           the answer as one JSON object, in the table's units\n"
@@ -211,6 +220,7 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
     bool worstGiven = false, bestGiven = false, jsonGiven = false, envelopeGiven = false, budgetGiven = false;
     bool freqGiven = false, octaveGiven = false, qGiven = false, kindGiven = false;
     std::string_view srsOption;  // the first of the spectrum's own options given
+    bool bandSamplesGiven = false;
     design::Reading reading;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -320,6 +330,11 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
                 message = "--srs-kind " + std::string(value) + ": give acc, pv or disp";
                 return false;
             }
+        } else if (name == "--band") {
+            if (!takeValue() || !design::readBand(reading, value, message)) return false;
+        } else if (name == "--band-samples") {
+            if (!takeValue() || !once(bandSamplesGiven) || !design::readBandSamples(reading, value, message))
+                return false;
         } else if (name == "--strict") {
             if (!flag() || !once(o.strict)) return false;
         } else if (name == "--json") {
@@ -425,8 +440,17 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             std::string(o.json ? "--json" : "--envelope") + " needs a design question: --limit, --worst or --best";
         return false;
     }
-    if (!o.envelope.empty() && o.question.worst == kParameterCount) {
+    if (!o.envelope.empty() && o.question.worst == kParameterCount && o.question.bands.empty()) {
         message = "--envelope writes the worst over an option: give --worst OPTION";
+        return false;
+    }
+    if (bandSamplesGiven && o.question.bands.empty()) {
+        message = "--band-samples needs a band: give --band OPTION=P% or OPTION=FROM:TO";
+        return false;
+    }
+    if (!o.question.bands.empty() && (o.shards > 1 || o.merge)) {
+        message = std::string(o.merge ? "--merge" : "--shard") +
+                  " with --band: each row is the worst over its bands, judged with every case of the grid at once";
         return false;
     }
     // A shard's table and a merged one take --limit (its meets column); the

@@ -424,6 +424,12 @@ void SweepReport::answerSection(companion::ReportPage& page) const
                                                 htmlText(o.values[q.worst].text()) +
                                                 "</code> at once: each peak the largest over them"});
     }
+    for (const design::Band& b : q.bands) {
+        asked.rows.push_back({"worst over a band", "<code>--band " + htmlText(b.written) +
+                                                       "</code>: each peak the largest anywhere in it (" +
+                                                       std::to_string(q.bandSamples) +
+                                                       " samples a band, each largest value refined)"});
+    }
     if (q.best != kQuantityCount) {
         asked.rows.push_back(
             {"best", "the smallest " + companion::quantityName(q.best, names, units) + " that meets every limit"});

@@ -389,6 +389,47 @@ TEST(CApiCancel, ADesignStopsSoonAfterTheCallbackAsksWhileRefining)
     }
 }
 
+// Over bands each grid case is the worst of a score of cases: a cancel
+// ends that too, and the bands read as the sweep reads them.
+TEST(CApiCancel, ADesignOverBandsStopsSoonAfterTheCallbackAsks)
+{
+    std::vector<pexmoor_option> options(std::begin(kLongRefining), std::end(kLongRefining));
+    options.push_back({"limit", "acc2=14g"});
+    options.push_back({"band", "k2=20%"});
+    Stopper stopper;
+    stopper.beyond = kGridCases;  // the bands have begun
+    char message[200];
+    char* json = nullptr;
+    size_t length = 0;
+    EXPECT_EQ(pexmoor_answer(options.data(), options.size(), PEXMOOR_METRIC, 2, Stopper::call, &stopper, &json, &length,
+                             message, sizeof message),
+              PEXMOOR_ERROR_CANCELLED);
+    ASSERT_TRUE(stopper.stopped);
+    EXPECT_LT(stopper.sinceAsked(), std::chrono::seconds(5));
+    EXPECT_STREQ(message, "cancelled");
+    EXPECT_EQ(json, nullptr);
+
+    const struct {
+        std::vector<pexmoor_option> more;
+        const char* said;
+    } wrong[] = {
+        {{{"band", "k2=100%"}}, "--band k2=100%: a per cent above 0 and below 100"},
+        {{{"band", "k2=20%"}, {"band", "k2=5%"}}, "a second band on k2"},
+        {{{"band", "k2=0.1:0.2"}}, "the grid also varies k2"},
+        {{{"band-samples", "5"}}, "--band-samples needs a band"},
+    };
+    for (const auto& w : wrong) {
+        std::vector<pexmoor_option> asked(std::begin(kLongRefining), std::end(kLongRefining));
+        asked.push_back({"limit", "acc2=14g"});
+        asked.insert(asked.end(), w.more.begin(), w.more.end());
+        EXPECT_EQ(pexmoor_answer(asked.data(), asked.size(), PEXMOOR_METRIC, 2, nullptr, nullptr, &json, &length,
+                                 message, sizeof message),
+                  PEXMOOR_ERROR_VALUE)
+            << w.said;
+        EXPECT_NE(std::string(message).find(w.said), std::string::npos) << message;
+    }
+}
+
 // The refining's cases are counted in the progress beyond the grid's.
 TEST(CApiCancel, TheProgressCountsTheRefinedCases)
 {

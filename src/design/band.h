@@ -1,0 +1,45 @@
+#pragma once
+// The worst of a case over its bands: the box the bands make about the
+// case, sampled (each band's two ends among its samples), and each local
+// maximum of each quantity refined one option at a time, by golden section,
+// until no option improves it. The worst is the largest value computed: a
+// maximum narrower than the samples' spacing that no refining reaches is
+// missed.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "design/question.h"
+#include "design/refine.h"
+#include "study/case.h"
+
+namespace pexmoor::design {
+
+// Parameter p of a case (the dialogue's unit), and setting it.
+double parameterOf(const study::CaseInputs& c, Parameter p);
+void setParameter(study::CaseInputs& c, Parameter p, double value);
+
+// "OPTION=P%" or "OPTION=FROM:TO", read: false with the reason, to follow
+// "--band TEXT: ". The interval's ends wait for the unit system (resolve).
+bool parseBand(std::string_view text, Band& band, std::string& why);
+
+// A case judged over its bands: each quantity's worst and the band values
+// it lies at; the first status not ok among the points computed.
+struct BandedCase {
+    study::CaseInputs inputs;  // the case about which the bands lie
+    Status status = Status::Ok;
+    double magnitude[kQuantityCount] = {};
+    double at[kQuantityCount][kMostBands] = {};  // the worst's values of the bands' options
+    std::uint64_t computed = 0;                  // the cases computed
+    Halted halted;                               // a point over the budget of steps, or cancelled
+    std::int32_t nt = 0;                         // the most steps of a case computed
+    bool stopped = false;
+};
+
+// The samples are computed whatever their steps; a point refined between
+// them over `budget` steps (0: no budget) is not, and halts that refining.
+BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Band>& bands, unsigned samples,
+                          study::CaseComputer compute, double budget, const StopFlag* stop);
+
+}  // namespace pexmoor::design
