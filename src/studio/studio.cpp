@@ -1,0 +1,90 @@
+// The studio's entry into the engine: one study, given as pexmoor-sweep's
+// command line, computed on the calling thread (a page has no other) and
+// given back as the sweep would write it: the table, the answer to a
+// design question, and the picture. The page calls it as a value moves.
+#include "studio/studio.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "design/answer.h"
+#include "design/design.h"
+#include "study/runner.h"
+#include "study/table.h"
+#include "sweep/options.h"
+#include "sweep/picture.h"
+
+namespace pexmoor::studio {
+
+std::string runStudy(const std::vector<std::string>& arguments)
+{
+    using namespace pexmoor::sweep;
+    std::vector<const char*> argv{"pexmoor-sweep"};
+    for (const std::string& a : arguments) argv.push_back(a.c_str());
+    auto refused = [](const std::string& message) { return std::string("error") + kSeparator + message; };
+
+    SweepOptions options;
+    std::string message;
+    if (!parseOptions(static_cast<int>(argv.size()), argv.data(), options, message)) return refused(message);
+    if (options.help || options.version || options.merge || options.shards != 1)
+        return refused("the studio computes one whole study");
+    Grid grid;
+    if (!grid.build(options, message)) return refused(message);
+    const bool answering = options.question.asked();
+    design::Design design;
+    if (answering && !design.start(options, grid, options.question, message)) return refused(message);
+    Picture picture;
+    std::string noPicture;
+    const bool drawing = picture.start(grid, options, answering ? &design : nullptr, noPicture);
+
+    const bool meetsColumn = !options.question.limits.empty();
+    std::string table = tableHeader(options.chain);
+    if (meetsColumn) table.insert(table.size() - 1, ",meets");
+    study::RunSettings settings;
+    settings.threads = 1;
+    std::vector<study::RowObserver> observers;
+    observers.push_back([&](const study::CaseRow& row) {
+        appendRow(table, row.result);
+        if (meetsColumn) {
+            table.pop_back();
+            table.append(",").append(design::meetsText(options.question, row.result)).append("\n");
+        }
+        return true;
+    });
+    if (drawing) observers.push_back([&](const study::CaseRow& row) { return picture.add(row.result), true; });
+    if (answering) observers.push_back([&](const study::CaseRow& row) { return design.add(row.result), true; });
+    const study::RunOutcome outcome = study::run(study::gridCases(grid), settings, observers);
+    if (outcome.end != study::RunEnd::Done) return refused("the study was not finished");
+    std::string answer;
+    if (answering) {
+        design.finish(1u);
+        answer = options.json ? answerJson(design) : answerText(design);
+    }
+    std::string notes;
+    for (const std::string& note : options.notes) notes += "note: " + note + "\n";
+    std::string out = "ok";
+    for (const std::string* part : {&notes, &table, &answer}) out.append(1, kSeparator).append(*part);
+    out.append(1, kSeparator).append(drawing ? picture.draw() : std::string());
+    return out;
+}
+
+}  // namespace pexmoor::studio
+
+// For the page: the options one to a line; the result in the parts
+// studio.h names, in memory the page frees.
+extern "C" char* studio_run(const char* lines)
+{
+    std::vector<std::string> arguments;
+    std::string rest = lines;
+    for (std::size_t at = 0; at <= rest.size();) {
+        const std::size_t end = std::min(rest.find('\n', at), rest.size());
+        if (end > at) arguments.push_back(rest.substr(at, end - at));
+        at = end + 1;
+    }
+    const std::string result = pexmoor::studio::runStudy(arguments);
+    char* copy = static_cast<char*>(std::malloc(result.size() + 1));
+    if (copy != nullptr) std::memcpy(copy, result.c_str(), result.size() + 1);
+    return copy;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// One study computed for the page, as pexmoor-sweep computes it.
+#include <string>
+#include <vector>
+
+namespace pexmoor::studio {
+
+// Between the parts of a result.
+inline constexpr char kSeparator = '\x1e';
+
+// The study given as pexmoor-sweep's options (one word each, without the
+// program's name). "error", then the sweep's message; or "ok", the notes
+// on likely slips, the table, the answer (empty without a question) and the
+// picture (empty when the study cannot be drawn).
+std::string runStudy(const std::vector<std::string>& arguments);
+
+}  // namespace pexmoor::studio
+
+extern "C" char* studio_run(const char* lines);
