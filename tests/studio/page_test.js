@@ -1,0 +1,153 @@
+// The studio's page in a real browser (Debian's chromium, driven by
+// playwright-core), opened from file:// with every other request refused:
+// the worked case and the README's design question shown as pexmoor-sweep
+// gives them; k2 moved by keyboard and by drag; wrong values shown at their
+// field with the program's message; the state reopened from the address.
+// Fails on any request beyond the page and on any console error.
+//   node page_test.js PAGE.html PEXMOOR-SWEEP [SCREENSHOT.png]
+"use strict";
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const { spawnSync } = require("child_process");
+const { chromium } = require("playwright-core");
+const { cellFault } = require("./agreement.js");
+
+const [pagePath, sweep, screenshot] = process.argv.slice(2);
+if (!sweep) {
+  console.error("usage: node page_test.js PAGE.html PEXMOOR-SWEEP [SCREENSHOT.png]");
+  process.exit(2);
+}
+const pageUrl = "file://" + path.resolve(pagePath);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "pexmoor-page-"));
+let failures = 0;
+function check(ok, what, detail) {
+  console.log(`${ok ? "ok" : "FAIL"} ${what}${ok || detail === undefined ? "" : "\n" + detail}`);
+  if (!ok) ++failures;
+}
+// pexmoor-sweep on the same options, in a folder of its own (its -o).
+function native(options) {
+  return spawnSync(path.resolve(sweep), options, { cwd: work, encoding: "utf8" });
+}
+function tableRow(table, name) {
+  const lines = table.trim().split("\n");
+  return lines[1].split(",")[lines[0].split(",").indexOf(name)];
+}
+
+(async () => {
+  const browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    args: ["--no-sandbox"],
+  });
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  const requests = [], errors = [];
+  await context.route("**/*", (route) => {
+    const url = route.request().url();
+    if (url.split("#")[0] === pageUrl) return route.continue();
+    requests.push(url.slice(0, 100));
+    return route.abort();
+  });
+  async function open(url) {
+    const page = await context.newPage();
+    page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
+    page.on("pageerror", (e) => errors.push(e.message));
+    await page.goto(url);
+    await page.waitForSelector("body[data-answered=yes]", { timeout: 60000 });
+    return page;
+  }
+  // The shown peaks against pexmoor-sweep's table for the options the page shows.
+  async function peaksAgree(page, what) {
+    const options = await page.evaluate(() => caseOptions());
+    const n = native(options.concat(["--csv", "case.csv"]));
+    const table = fs.readFileSync(path.join(work, "case.csv"), "utf8");
+    const shown = await page.$$eval("#peaks tr", (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
+    // The same numbers, or apart in their last bits as two platforms' tables may be.
+    const faults = [];
+    const agree = (name, shownText) => {
+      const fault = cellFault(name, tableRow(table, name), shownText);
+      if (fault) faults.push(fault);
+    };
+    for (const row of shown.slice(1)) agree(row[0] + "_max", row[1]), agree(row[0] + "_min", row[3]);
+    const modes = /^fn1 = (\S+) Hz, fn2 = (\S+) Hz/.exec(await page.textContent("#modes"));
+    if (modes) agree("fn1", modes[1]), agree("fn2", modes[2]);
+    const same = n.status === 0 && modes !== null && faults.length === 0;
+    check(same, what + ": the peaks and modes shown are pexmoor-sweep's", faults.join("\n") + JSON.stringify(shown) + "\n" + table);
+    return options;
+  }
+  async function answerAgrees(page, what) {
+    await page.waitForSelector("body[data-answered=yes]");
+    const options = await page.evaluate(() => designOptions());
+    const n = native(options);
+    const shown = await page.textContent("#answer");
+    check(n.status === 0 && shown === n.stdout, what + ": the answer shown is pexmoor-sweep's", `${shown}---\n${n.stdout}`);
+  }
+
+  const page = await open(pageUrl);
+  console.log(await page.textContent("#timing"));
+  await peaksAgree(page, "the worked case");
+  await answerAgrees(page, "the README's question");
+  const command = await page.textContent("#designCommand");
+  check(command.startsWith("pexmoor-sweep --m1 40 --k1 400000 --m2 12 --k2 20000:200000:60:log"), "the command line shown", command);
+  if (screenshot) await page.screenshot({ path: screenshot, fullPage: true });
+
+  // k2 by keyboard, then by drag.
+  const before = await page.inputValue("#field-k2");
+  await page.focus("#slider-k2");
+  for (let i = 0; i < 5; ++i) await page.keyboard.press("ArrowRight");
+  const byKey = await page.inputValue("#field-k2");
+  check(byKey !== before, `k2 moved by keyboard: ${before} to ${byKey} N/m`);
+  await peaksAgree(page, "k2 by keyboard");
+  const box = await page.locator("#slider-k2").boundingBox();
+  await page.mouse.move(box.x + box.width * 0.5, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width * 0.3, box.y + box.height / 2, { steps: 8 });
+  await page.mouse.up();
+  const byDrag = await page.inputValue("#field-k2");
+  check(byDrag !== byKey, `k2 moved by drag: ${byKey} to ${byDrag} N/m`);
+  await peaksAgree(page, "k2 by drag");
+
+  // Wrong values: the program's message at the field, the peaks left as they were.
+  const shownPeaks = await page.textContent("#peaks");
+  for (const [name, value, option] of [
+    ["m1", "abc", "--m1"],
+    ["zeta", "five", "--zeta"],
+    ["k2n", "1.5", "--k2"],
+  ]) {
+    const kept = await page.inputValue("#field-" + name);
+    await page.fill("#field-" + name, value);
+    await page.waitForTimeout(400);
+    const options = await page.evaluate(() => (caseOptions().length && designOptions()));
+    const n = native(options);
+    const message = n.stderr.split("\n")[0];
+    const shown = await page.textContent("#message-" + name);
+    check(n.status === 2 && shown === message && shown.includes(option), `${name} = ${value}: "${shown}"`, `native: ${n.stderr}`);
+    check((await page.textContent("#peaks")) === shownPeaks, `${name} = ${value}: the peaks stand`);
+    await page.fill("#field-" + name, kept);
+    await page.waitForTimeout(50);
+  }
+
+  // The address reopens the same design.
+  await page.fill("#field-zeta", "0.08");
+  await page.fill("#field-acc2", "15");
+  await page.waitForSelector("body[data-answered=yes]");
+  await page.waitForTimeout(400);
+  const address = page.url();
+  const answer = await page.textContent("#answer");
+  const again = await open(address);
+  check((await again.inputValue("#field-zeta")) === "0.08" && (await again.textContent("#answer")) === answer,
+        "the copied address reopens the same design", address);
+  await answerAgrees(again, "the reopened design");
+
+  check(requests.length === 0, "no request beyond the page", requests.join("\n"));
+  check(errors.length === 0, "no console error", errors.join("\n"));
+  await browser.close();
+  fs.rmSync(work, { recursive: true, force: true });
+  if (failures > 0) {
+    console.log(`${failures} failed`);
+    process.exit(1);
+  }
+  console.log("the page shows pexmoor-sweep's answers");
+})().catch((e) => {
+  console.log("FAIL", e);
+  process.exit(1);
+});
