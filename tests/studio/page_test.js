@@ -105,6 +105,8 @@ function tableRow(table, name) {
   const byDrag = await page.inputValue("#field-k2");
   check(byDrag !== byKey, `k2 moved by drag: ${byKey} to ${byDrag} N/m`);
   await peaksAgree(page, "k2 by drag");
+  await page.waitForSelector("body[data-answered=yes]");
+  console.log("after the drag: " + (await page.textContent("#timing")));
 
   // Wrong values: the program's message at the field, the peaks left as they were.
   const shownPeaks = await page.textContent("#peaks");
