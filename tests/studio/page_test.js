@@ -128,6 +128,17 @@ function tableRow(table, name) {
     await page.waitForTimeout(50);
   }
 
+  // A likely slip: the program's note at the field, the case computed as it is.
+  await page.fill("#field-zeta", "1");
+  await page.waitForSelector("body[data-answered=yes]");
+  {
+    const n = native(await page.evaluate(() => caseOptions()));
+    const note = n.stderr.split("\n")[0];
+    const shown = await page.textContent("#message-zeta");
+    check(note.startsWith("pexmoor-sweep: note: --zeta 1:") && shown === note, `zeta = 1: "${shown}"`, n.stderr);
+    check((await page.textContent("#modes")).endsWith("not finite"), "zeta = 1: the case not finite, as the sweep has it");
+  }
+
   // The address reopens the same design.
   await page.fill("#field-zeta", "0.08");
   await page.fill("#field-acc2", "15");
