@@ -52,7 +52,7 @@ if [ "${#stale[@]}" -gt 0 ]; then
 fi
 
 em++ "${flags[@]}" -o "$out/studio.js" "${objects[@]}" \
-  -sSINGLE_FILE=1 -sENVIRONMENT=web,node -sMODULARIZE=1 -sEXPORT_NAME=pexmoorStudio \
+  -sSINGLE_FILE=1 -sENVIRONMENT=web,worker,node -sMODULARIZE=1 -sEXPORT_NAME=pexmoorStudio \
   -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS=_studio_run,_free \
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString -sFILESYSTEM=0 -sDYNAMIC_EXECUTION=0
 python3 src/studio/page.py src/studio/page.html "$out/studio.js" "$out/pexmoor-studio.html"

@@ -33,7 +33,7 @@ def main():
     script = page[page.index("<script>") + len("<script>") : page.index("</script>")]
     style = page[page.index("<style>") + len("<style>") : page.index("</style>")]
     policy = (
-        "default-src 'none'; script-src " + digest(script) + " 'wasm-unsafe-eval'; style-src " + digest(style)
+        "default-src 'none'; script-src " + digest(script) + " 'wasm-unsafe-eval'; worker-src blob:; style-src " + digest(style)
         + "; base-uri 'none'; form-action 'none'"
     )
     page = page.replace("@POLICY@", policy, 1)
