@@ -11,7 +11,7 @@ const os = require("os");
 const path = require("path");
 const { spawnSync } = require("child_process");
 const { chromium } = require("playwright-core");
-const { cellFault } = require("./agreement.js");
+const { cellFault, cellsApart } = require("./agreement.js");
 
 const [pagePath, sweep, screenshot] = process.argv.slice(2);
 if (!sweep) {
@@ -89,6 +89,14 @@ function tableRow(table, name) {
   const command = await page.textContent("#designCommand");
   check(command.startsWith("pexmoor-sweep --m1 40 --k1 400000 --m2 12 --k2 20000:200000:60:log"), "the command line shown", command);
   if (screenshot) await page.screenshot({ path: screenshot, fullPage: true });
+  // The study's table to save: pexmoor-sweep's --csv, to the last bits musl may move.
+  {
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#designTable")]);
+    const saved = fs.readFileSync(await download.path(), "utf8");
+    native((await page.evaluate(() => designOptions())).concat(["--csv", "study.csv"]));
+    const apart = cellsApart(fs.readFileSync(path.join(work, "study.csv"), "utf8"), saved);
+    check(apart.faults.length === 0 && saved.split("\n").length === 362, "the study's table saved as pexmoor-sweep's --csv", apart.faults.join("\n"));
+  }
 
   // k2 by keyboard, then by drag.
   const before = await page.inputValue("#field-k2");
