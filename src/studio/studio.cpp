@@ -4,6 +4,9 @@
 // design question, and the picture. The page calls it as a value moves.
 #include "studio/studio.h"
 
+#include <emscripten.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,7 +21,7 @@
 
 namespace pexmoor::studio {
 
-std::string runStudy(const std::vector<std::string>& arguments)
+std::string runStudy(const std::vector<std::string>& arguments, const study::ProgressObserver& progress)
 {
     using namespace pexmoor::sweep;
     std::vector<const char*> argv{"pexmoor-sweep"};
@@ -44,6 +47,7 @@ std::string runStudy(const std::vector<std::string>& arguments)
     if (meetsColumn) table.insert(table.size() - 1, ",meets");
     study::RunSettings settings;
     settings.threads = 1;
+    settings.tick = std::chrono::milliseconds(100);
     std::vector<study::RowObserver> observers;
     observers.push_back([&](const study::CaseRow& row) {
         appendRow(table, row.result);
@@ -55,11 +59,13 @@ std::string runStudy(const std::vector<std::string>& arguments)
     });
     if (drawing) observers.push_back([&](const study::CaseRow& row) { return picture.add(row.result), true; });
     if (answering) observers.push_back([&](const study::CaseRow& row) { return design.add(row.result), true; });
-    const study::RunOutcome outcome = study::run(study::gridCases(grid), settings, observers);
+    const study::RunOutcome outcome = study::run(study::gridCases(grid), settings, observers, progress);
     if (outcome.end != study::RunEnd::Done) return refused("the study was not finished");
     std::string answer;
     if (answering) {
-        design.finish(1u);
+        design::RefineControl control;
+        control.progress = progress;
+        design.finish(control);
         answer = options.json ? answerJson(design) : answerText(design);
     }
     std::string notes;
@@ -72,6 +78,11 @@ std::string runStudy(const std::vector<std::string>& arguments)
 
 }  // namespace pexmoor::studio
 
+// The page's onProgress, when it has one (the worker passes it on).
+EM_JS(void, studio_progress, (double done, double total), {
+    if (Module["onProgress"]) Module["onProgress"](done, total);
+});
+
 // For the page: the options one to a line; the result in the parts
 // studio.h names, in memory the page frees.
 extern "C" char* studio_run(const char* lines)
@@ -83,7 +94,10 @@ extern "C" char* studio_run(const char* lines)
         if (end > at) arguments.push_back(rest.substr(at, end - at));
         at = end + 1;
     }
-    const std::string result = pexmoor::studio::runStudy(arguments);
+    const std::string result = pexmoor::studio::runStudy(arguments, [](std::uint64_t done, std::uint64_t total) {
+        studio_progress(static_cast<double>(done), static_cast<double>(total));
+        return true;
+    });
     char* copy = static_cast<char*>(std::malloc(result.size() + 1));
     if (copy != nullptr) std::memcpy(copy, result.c_str(), result.size() + 1);
     return copy;

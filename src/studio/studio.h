@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "study/runner.h"
+
 namespace pexmoor::studio {
 
 // Between the parts of a result.
@@ -11,8 +13,10 @@ inline constexpr char kSeparator = '\x1e';
 // The study given as pexmoor-sweep's options (one word each, without the
 // program's name). "error", then the sweep's message; or "ok", the notes
 // on likely slips, the table, the answer (empty without a question) and the
-// picture (empty when the study cannot be drawn).
-std::string runStudy(const std::vector<std::string>& arguments);
+// picture (empty when the study cannot be drawn). `progress`, when given,
+// hears of the cases computed so far and known so far, every tenth of a
+// second or so.
+std::string runStudy(const std::vector<std::string>& arguments, const study::ProgressObserver& progress = {});
 
 }  // namespace pexmoor::studio
 

@@ -136,6 +136,24 @@ function tableRow(table, name) {
     await page.waitForTimeout(50);
   }
 
+  // A larger question: its progress shown as it runs, the case still
+  // following a value meanwhile, and the question started anew for it.
+  await page.fill("#field-k2n", "200");
+  await page.fill("#field-durn", "20");
+  await page.waitForTimeout(300);
+  let progress = "";
+  for (let i = 0; i < 100 && !/ of 4000 cases$/.test(progress); ++i) {
+    progress = await page.textContent("#progressText");
+    await page.waitForTimeout(20);
+  }
+  check(/^[0-9]+ of 4000 cases$/.test(progress), `the progress while 4000 cases run: "${progress}"`);
+  await page.fill("#field-k2", "60000");
+  await peaksAgree(page, "k2 moved while the question runs");
+  await answerAgrees(page, "the larger question, started anew");
+  await page.fill("#field-k2n", "60");
+  await page.fill("#field-durn", "6");
+  await page.waitForSelector("body[data-answered=yes]");
+
   // A likely slip: the program's note at the field, the case computed as it is.
   await page.fill("#field-zeta", "1");
   await page.waitForSelector("body[data-answered=yes]");
