@@ -12,14 +12,41 @@
 #include <string>
 #include <vector>
 
+#include "companion/report_page.h"
 #include "design/answer.h"
 #include "design/design.h"
 #include "study/runner.h"
 #include "study/table.h"
 #include "sweep/options.h"
 #include "sweep/picture.h"
+#include "sweep/report.h"
 
 namespace pexmoor::studio {
+
+namespace {
+
+// The modes as the report states them (quelby.out's digits), one line each:
+// name, then the values, tab-separated.
+std::string modalText(const study::CaseInputs& inputs)
+{
+    const companion::ModalTexts t = sweep::modalTexts(inputs);
+    std::string text;
+    auto line = [&](const char* name, std::initializer_list<const std::string*> values) {
+        text += name;
+        for (const std::string* v : values) text.append("\t").append(*v);
+        text += '\n';
+    };
+    line("omegan", {&t.omegan[0], &t.omegan[1]});
+    line("fn", {&t.fn[0], &t.fn[1]});
+    line("shape1", {&t.P[0][0], &t.P[1][0]});
+    line("shape2", {&t.P[0][1], &t.P[1][1]});
+    line("factor", {&t.factor[0], &t.factor[1]});
+    line("effective", {&t.effective[0], &t.effective[1]});
+    line("total", {&t.total});
+    return text;
+}
+
+}  // namespace
 
 std::string runStudy(const std::vector<std::string>& arguments, const study::ProgressObserver& progress)
 {
@@ -41,6 +68,10 @@ std::string runStudy(const std::vector<std::string>& arguments, const study::Pro
     Picture picture;
     std::string noPicture;
     const bool drawing = picture.start(grid, options, answering ? &design : nullptr, noPicture);
+    // The report only when asked for (--report): it takes longer than the case.
+    const bool reporting = !options.report.empty();
+    SweepReport report;
+    if (reporting) report.start(grid, options, static_cast<int>(argv.size()), argv.data());
 
     const bool meetsColumn = !options.question.limits.empty();
     std::string table = tableHeader(options.chain);
@@ -59,6 +90,12 @@ std::string runStudy(const std::vector<std::string>& arguments, const study::Pro
     });
     if (drawing) observers.push_back([&](const study::CaseRow& row) { return picture.add(row.result), true; });
     if (answering) observers.push_back([&](const study::CaseRow& row) { return design.add(row.result), true; });
+    if (reporting) observers.push_back([&](const study::CaseRow& row) { return report.add(row.result), true; });
+    std::string modes;  // of the first case, as the report gives them
+    observers.push_back([&](const study::CaseRow& row) {
+        if (row.result.inputs.number == 1) modes = modalText(row.result.inputs);
+        return true;
+    });
     const study::RunOutcome outcome = study::run(study::gridCases(grid), settings, observers, progress);
     if (outcome.end != study::RunEnd::Done) return refused("the study was not finished");
     std::string answer;
@@ -67,12 +104,17 @@ std::string runStudy(const std::vector<std::string>& arguments, const study::Pro
         control.progress = progress;
         design.finish(control);
         answer = options.json ? answerJson(design) : answerText(design);
+        if (reporting) report.answer(design);
     }
     std::string notes;
     for (const std::string& note : options.notes) notes += "note: " + note + "\n";
     std::string out = "ok";
     for (const std::string* part : {&notes, &table, &answer}) out.append(1, kSeparator).append(*part);
-    out.append(1, kSeparator).append(drawing ? picture.draw() : std::string());
+    const std::string svg = drawing ? picture.draw() : std::string();
+    out.append(1, kSeparator).append(svg);
+    out.append(1, kSeparator).append(modes);
+    std::string warning;
+    out.append(1, kSeparator).append(reporting ? report.write(svg, noPicture, companion::reportDate(warning)) : "");
     return out;
 }
 

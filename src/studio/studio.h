@@ -12,8 +12,11 @@ inline constexpr char kSeparator = '\x1e';
 
 // The study given as pexmoor-sweep's options (one word each, without the
 // program's name). "error", then the sweep's message; or "ok", the notes
-// on likely slips, the table, the answer (empty without a question) and the
-// picture (empty when the study cannot be drawn). `progress`, when given,
+// on likely slips, the table, the answer (empty without a question), the
+// picture (empty when the study cannot be drawn), the first case's modes as
+// the report states them (lines of a name and tab-separated values: omegan,
+// fn, shape1, shape2, factor, effective, total) and, with --report, the
+// page pexmoor-sweep --report writes (no file is written). `progress`, when given,
 // hears of the cases computed so far and known so far, every tenth of a
 // second or so.
 std::string runStudy(const std::vector<std::string>& arguments, const study::ProgressObserver& progress = {});

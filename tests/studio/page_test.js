@@ -98,6 +98,25 @@ function tableRow(table, name) {
     check(apart.faults.length === 0 && saved.split("\n").length === 362, "the study's table saved as pexmoor-sweep's --csv", apart.faults.join("\n"));
   }
 
+  // The reports to save: pexmoor-sweep --report's page, but for the date it
+  // was written and the command (the studio's adds --report); the modes shown
+  // in the report's digits.
+  for (const [button, options, name] of [
+    ["#caseReport", () => caseOptions(), "case"],
+    ["#designReport", () => designOptions(), "study"],
+  ]) {
+    const [download] = await Promise.all([page.waitForEvent("download", { timeout: 60000 }), page.click(button)]);
+    const saved = fs.readFileSync(await download.path(), "utf8");
+    const n = native((await page.evaluate(options)).concat(["--report", name + ".html"]));
+    const written = fs.readFileSync(path.join(work, name + ".html"), "utf8");
+    const plain = (html) => html.replace(/Written [0-9-]+ [0-9:]+ UTC/, "Written (date)");
+    check(n.status === 0 && plain(saved) === plain(written), `the ${name}'s report saved as pexmoor-sweep --report writes it`);
+  }
+  const modes = await page.$$eval("#modeTable tr", (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
+  const caseReport = fs.readFileSync(path.join(work, "case.html"), "utf8");
+  check(modes.length === 8 && modes.slice(1).every((r) => caseReport.includes(r[1]) && caseReport.includes(r[2])),
+        "the modes shown in the report's digits", JSON.stringify(modes));
+
   // k2 by keyboard, then by drag.
   const before = await page.inputValue("#field-k2");
   await page.focus("#slider-k2");
