@@ -12,3 +12,5 @@ if ! command -v em++ >/dev/null; then
 fi
 bash scripts/build-studio.sh build-studio
 cp build-studio/pexmoor-studio.html docs/studio/pexmoor-studio.html
+# The screenshot beside it, studio.png, is the page test's
+# (tests/studio/page_test.js), which .ci/studio leaves in results/studio.png.
