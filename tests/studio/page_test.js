@@ -173,6 +173,25 @@ function tableRow(table, name) {
   await page.fill("#field-durn", "6");
   await page.waitForSelector("body[data-answered=yes]");
 
+  // English units: the worked case of the guide, and the question on it.
+  await page.selectOption("#units", "english");
+  for (const [name, value] of [["m1", "200"], ["k1", "5000"], ["m2", "50"], ["k2", "2000"], ["amp", "30"],
+                               ["k2from", "500"], ["k2to", "8000"], ["defl", "1"]]) {
+    await page.fill("#field-" + name, value);
+  }
+  check((await page.textContent("#field-k2 ~ .unit")) === "lbf/in", "English units beside the values");
+  await peaksAgree(page, "English units");
+  await answerAgrees(page, "the question in English units");
+  const englishAddress = page.url();
+  const english = await open(englishAddress);
+  check((await english.inputValue("#units")) === "english" && (await english.textContent("#answer")) === (await page.textContent("#answer")),
+        "the address keeps the units", englishAddress);
+  await english.close();
+  await page.goto(pageUrl + "#");
+  await page.click("#reset");
+  await page.waitForSelector("body[data-answered=yes]");
+  await answerAgrees(page, "the worked case again");
+
   // A likely slip: the program's note at the field, the case computed as it is.
   await page.fill("#field-zeta", "1");
   await page.waitForSelector("body[data-answered=yes]");
