@@ -204,6 +204,7 @@ function tableRow(table, name) {
   }
 
   // The address reopens the same design.
+  await page.selectOption("#best", "defl");
   await page.fill("#field-zeta", "0.08");
   await page.fill("#field-acc2", "15");
   await page.waitForSelector("body[data-answered=yes]");
@@ -211,7 +212,8 @@ function tableRow(table, name) {
   const address = page.url();
   const answer = await page.textContent("#answer");
   const again = await open(address);
-  check((await again.inputValue("#field-zeta")) === "0.08" && (await again.textContent("#answer")) === answer,
+  check((await again.inputValue("#field-zeta")) === "0.08" && (await again.inputValue("#best")) === "defl" &&
+        (await again.textContent("#answer")) === answer && answer.includes("the smallest defl"),
         "the copied address reopens the same design", address);
   await answerAgrees(again, "the reopened design");
 
