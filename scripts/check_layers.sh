@@ -19,6 +19,7 @@ declare -A below=(
   [design]="study core numeric"
   [capi]="design study core numeric platform/processors.h pexmoor.h"
   [sweep]="design study companion core numeric platform record/formats.h record/report_formats.h"
+  [studio]="sweep design study companion core numeric"
 )
 
 status=0
