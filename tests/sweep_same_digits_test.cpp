@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,14 +17,16 @@ namespace {
 
 using namespace pexmoor::sweep::testing;
 
-// The first match of `pattern`'s groups in `text`, or none.
-std::vector<std::string> groups(const std::string& text, const std::string& pattern)
+// The text after `from` up to the next `to`, from `at` on; `at` moves past
+// it. Empty when either is not there.
+std::string after(const std::string& text, std::size_t& at, const std::string& from, const std::string& to)
 {
-    std::smatch m;
-    std::vector<std::string> found;
-    if (!std::regex_search(text, m, std::regex(pattern))) return found;
-    for (std::size_t i = 1; i < m.size(); ++i) found.push_back(m[i].str());
-    return found;
+    const std::size_t a = text.find(from, at);
+    if (a == std::string::npos) return "";
+    const std::size_t b = text.find(to, a + from.size());
+    if (b == std::string::npos) return "";
+    at = b;
+    return text.substr(a + from.size(), b - a - from.size());
 }
 
 // A number with four significant digits, as a person would type it.
@@ -63,29 +64,31 @@ TEST(SweepSameDigits, TheBestReadsTheSameInTheAnswerTheReportAndThePicture)
         const ChildRun run = runSweep(folder.path, args);
         ASSERT_EQ(run.status, 0) << run.err;
         if (run.out.find("Best, the smallest " + best + ": none") != std::string::npos) continue;
-        const std::vector<std::string> text =
-            groups(run.out,
-                   "Best, the smallest \\w+: k2 = ([0-9.e+]+) N/m.*\\n  disp1 ([0-9.e+-]+) mm, disp2 ([0-9.e+-]+) "
-                   "mm, defl ([0-9.e+-]+) mm, acc1 ([0-9.e+-]+) G, acc2 ([0-9.e+-]+) G");
-        ASSERT_EQ(text.size(), 6u) << run.out;
+        // The answer's best: its stiffness and the five peaks.
+        std::size_t at = 0;
+        std::vector<std::string> text = {after(run.out, at, "Best, the smallest " + best + ": k2 = ", " N/m")};
+        for (const char* q : {"disp1 ", "disp2 ", "defl ", "acc1 ", "acc2 "})
+            text.push_back(after(run.out, at, q, " "));
+        for (const std::string& t : text) ASSERT_FALSE(t.empty()) << run.out;
+        // The report's table of the best, in the same order.
         const std::string report = readFile(folder.path / "r.html");
-        const std::string table = report.substr(report.find("The best case's peaks"));
-        const std::vector<std::string> page =
-            groups(table,
-                   "At k2 = ([0-9.]+) N/m[\\s\\S]*?mass 1 \\(mm\\)</td><td class=\"n\">([0-9.]+)<[\\s\\S]*?"
-                   "mass 2 \\(mm\\)</td><td class=\"n\">([0-9.]+)<[\\s\\S]*?mass 1 \\(mm\\)</td><td "
-                   "class=\"n\">([0-9.]+)<[\\s\\S]*?mass 1 \\(G\\)</td><td class=\"n\">([0-9.]+)<[\\s\\S]*?mass 2 "
-                   "\\(G\\)</td><td class=\"n\">([0-9.]+)<");
-        ASSERT_EQ(page.size(), 6u) << table.substr(0, 2000);
+        at = report.find("The best case's peaks");
+        ASSERT_NE(at, std::string::npos);
+        std::vector<std::string> page = {after(report, at, "At k2 = ", " N/m")};
+        for (const char* row : {"mass 1 (mm)", "mass 2 (mm)", "mass 1 (mm)", "mass 1 (G)", "mass 2 (G)"})
+            page.push_back(after(report, at, std::string(row) + "</td><td class=\"n\">", "<"));
+        for (const std::string& t : page) ASSERT_FALSE(t.empty()) << report;
+        // The picture's label of the best.
         const std::string svg = readFile(folder.path / "p.svg");
-        const std::vector<std::string> label =
-            groups(svg, "best: k2 = ([0-9.e+]+) N/m, " + best + " ([0-9.e+]+) (G|mm)");
-        ASSERT_EQ(label.size(), 3u) << svg.substr(0, 200);
+        at = 0;
+        const std::vector<std::string> label = {after(svg, at, "best: k2 = ", " N/m"),
+                                                after(svg, at, ", " + best + " ", " ")};
+        ASSERT_FALSE(label[0].empty() || label[1].empty()) << svg.substr(0, 200);
         // Same digits: the texts differ only in the trailing zeros the page keeps.
         for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(std::stod(text[i]), std::stod(page[i])) << i;
         EXPECT_EQ(std::stod(label[0]), std::stod(text[0]));
-        const std::size_t at = best == "acc2" ? 5 : best == "acc1" ? 4 : 3;
-        EXPECT_EQ(std::stod(label[1]), std::stod(text[at]));
+        const std::size_t which = best == "acc2" ? 5 : best == "acc1" ? 4 : 3;
+        EXPECT_EQ(std::stod(label[1]), std::stod(text[which]));
         ++compared;
     }
     // Enough of the random studies have a best to compare.
