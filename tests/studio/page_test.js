@@ -227,8 +227,9 @@ class Page {
   }
 }
 
+let browser;
 (async () => {
-  const browser = new Browser();
+  browser = new Browser();
   const requests = [], errors = [];
   // Every request paused: the page itself (and what it makes in memory) let
   // through, anything else refused and kept.
@@ -445,7 +446,8 @@ class Page {
     process.exit(1);
   }
   console.log("the page shows pexmoor-sweep's answers");
-})().catch((e) => {
+})().catch(async (e) => {
   console.log("FAIL", e);
+  if (browser) await browser.close();
   process.exit(1);
 });
