@@ -1,5 +1,6 @@
-// The studio's page in a real browser (Debian's chromium, driven by
-// playwright-core), opened from file:// with every other request refused:
+// The studio's page in a real browser (Debian's chromium, driven over its
+// DevTools protocol through --remote-debugging-pipe: nothing to install
+// beyond the browser), opened from file:// with every other request refused:
 // the worked case and the README's design question shown as pexmoor-sweep
 // gives them; k2 moved by keyboard and by drag; wrong values shown at their
 // field with the program's message; the state reopened from the address.
@@ -9,8 +10,7 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { spawnSync } = require("child_process");
-const { chromium } = require("playwright-core");
+const { spawn, spawnSync } = require("child_process");
 const { cellFault, cellsApart } = require("./agreement.js");
 
 const [pagePath, sweep, screenshot] = process.argv.slice(2);
@@ -20,6 +20,8 @@ if (!sweep) {
 }
 const pageUrl = "file://" + path.resolve(pagePath);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "pexmoor-page-"));
+const downloads = path.join(work, "downloads");
+fs.mkdirSync(downloads);
 let failures = 0;
 function check(ok, what, detail) {
   console.log(`${ok ? "ok" : "FAIL"} ${what}${ok || detail === undefined ? "" : "\n" + detail}`);
@@ -33,34 +35,251 @@ function tableRow(table, name) {
   const lines = table.trim().split("\n");
   return lines[1].split(",")[lines[0].split(",").indexOf(name)];
 }
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The browser: JSON messages, each ended by a NUL byte, written to its fd 3;
+// its answers and events read from its fd 4. A page is a target attached
+// in flat mode: its messages carry the session's id.
+class Browser {
+  constructor() {
+    this.profile = fs.mkdtempSync(path.join(os.tmpdir(), "pexmoor-chromium-"));
+    this.process = spawn(process.env.CHROMIUM || "/usr/bin/chromium", [
+      "--headless=new", "--remote-debugging-pipe", "--no-sandbox", "--disable-gpu", "--no-first-run",
+      "--no-default-browser-check", "--user-data-dir=" + this.profile, "about:blank",
+    ], { stdio: ["ignore", "pipe", "pipe", "pipe", "pipe"] });
+    this.process.stdout.resume();
+    this.stderr = "";
+    this.process.stderr.on("data", (d) => (this.stderr = (this.stderr + d).slice(-4000)));
+    this.next = 1;
+    this.pending = new Map();
+    this.listeners = [];
+    this.downloads = new Map();
+    this.exited = false;
+    this.process.on("exit", () => {
+      this.exited = true;
+      for (const { reject } of this.pending.values()) reject(new Error("chromium exited\n" + this.stderr));
+      this.pending.clear();
+    });
+    let buffered = Buffer.alloc(0);
+    this.process.stdio[4].on("data", (chunk) => {
+      buffered = Buffer.concat([buffered, chunk]);
+      for (let end; (end = buffered.indexOf(0)) >= 0; buffered = buffered.subarray(end + 1)) {
+        this.receive(JSON.parse(buffered.subarray(0, end).toString("utf8")));
+      }
+    });
+  }
+  receive(message) {
+    if (message.id !== undefined) {
+      const call = this.pending.get(message.id);
+      if (!call) return;
+      this.pending.delete(message.id);
+      if (message.error) call.reject(new Error(`${call.method}: ${message.error.message}`));
+      else call.resolve(message.result);
+      return;
+    }
+    if (message.method === "Browser.downloadProgress" && message.params.state !== "inProgress") {
+      this.downloads.set(message.params.guid, message.params.state);
+    }
+    for (const listener of this.listeners.slice()) listener(message);
+  }
+  send(method, params = {}, sessionId) {
+    if (this.exited) return Promise.reject(new Error("chromium exited\n" + this.stderr));
+    const id = this.next++;
+    const message = { id, method, params };
+    if (sessionId) message.sessionId = sessionId;
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject, method });
+      this.process.stdio[3].write(JSON.stringify(message) + "\0");
+    });
+  }
+  // How a download ended ("completed" or "canceled"), once it has.
+  async downloaded(guid, timeout = 60000) {
+    for (const end = Date.now() + timeout; !this.downloads.has(guid); await sleep(25)) {
+      if (Date.now() > end) throw new Error(`download ${guid} not ended in ${timeout} ms`);
+    }
+    return this.downloads.get(guid);
+  }
+  on(listener) {
+    this.listeners.push(listener);
+    return () => (this.listeners = this.listeners.filter((l) => l !== listener));
+  }
+  // The first event of that name (and session) for which `test` holds.
+  event(method, test = () => true, timeout = 60000, sessionId) {
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => (off(), reject(new Error(`no ${method} in ${timeout} ms`))), timeout);
+      const off = this.on((m) => {
+        if (m.method === method && (!sessionId || m.sessionId === sessionId) && test(m.params)) {
+          clearTimeout(timer);
+          off();
+          resolve(m.params);
+        }
+      });
+    });
+  }
+  async close() {
+    await this.send("Browser.close").catch(() => {});
+    if (!this.exited) await Promise.race([new Promise((r) => this.process.on("exit", r)), sleep(5000)]);
+    if (!this.exited) this.process.kill();
+    fs.rmSync(this.profile, { recursive: true, force: true });
+  }
+}
+
+class Page {
+  constructor(browser, sessionId, targetId) {
+    Object.assign(this, { browser, sessionId, targetId });
+  }
+  send(method, params) {
+    return this.browser.send(method, params, this.sessionId);
+  }
+  async evaluate(expression) {
+    const r = await this.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
+    if (r.exceptionDetails) {
+      const e = r.exceptionDetails;
+      throw new Error(`${expression}: ${e.exception ? e.exception.description : e.text}`);
+    }
+    return r.result.value;
+  }
+  async waitFor(expression, timeout = 60000) {
+    for (const end = Date.now() + timeout; ; await sleep(25)) {
+      if (await this.evaluate(expression)) return;
+      if (Date.now() > end) throw new Error(`waited ${timeout} ms for ${expression}`);
+    }
+  }
+  waitForSelector(selector, timeout) {
+    return this.waitFor(`document.querySelector(${JSON.stringify(selector)}) !== null`, timeout);
+  }
+  element(selector) {
+    return `(() => { const e = document.querySelector(${JSON.stringify(selector)});` +
+      ` if (!e) throw new Error("no ${selector.replace(/"/g, "")}"); return e; })()`;
+  }
+  textContent(selector) {
+    return this.evaluate(`${this.element(selector)}.textContent`);
+  }
+  inputValue(selector) {
+    return this.evaluate(`${this.element(selector)}.value`);
+  }
+  url() {
+    return this.evaluate("location.href");
+  }
+  // The element's middle in the viewport, brought into it first.
+  async box(selector) {
+    return this.evaluate(`(() => { const e = ${this.element(selector)}; e.scrollIntoView({ block: "center" });
+      const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height }; })()`);
+  }
+  mouse(type, x, y, buttons) {
+    return this.send("Input.dispatchMouseEvent",
+      { type, x, y, button: type === "mouseMoved" && !buttons ? "none" : "left", buttons, clickCount: 1 });
+  }
+  async click(selector) {
+    const b = await this.box(selector);
+    const x = b.x + b.width / 2, y = b.y + b.height / 2;
+    await this.mouse("mouseMoved", x, y, 0);
+    await this.mouse("mousePressed", x, y, 1);
+    await this.mouse("mouseReleased", x, y, 0);
+  }
+  focus(selector) {
+    return this.evaluate(`${this.element(selector)}.focus()`);
+  }
+  async press(key, code, keyCode) {
+    const key_ = { key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode };
+    await this.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...key_ });
+    await this.send("Input.dispatchKeyEvent", { type: "keyUp", ...key_ });
+  }
+  // As a person types over a field: focused, its text selected, the new text
+  // put in its place (one input event).
+  async fill(selector, value) {
+    await this.evaluate(`(() => { const e = ${this.element(selector)}; e.focus(); e.select(); })()`);
+    if (value === "") await this.press("Delete", "Delete", 46);
+    else await this.send("Input.insertText", { text: value });
+  }
+  // A choice in a list, as the browser reports one.
+  selectOption(selector, value) {
+    return this.evaluate(`(() => { const e = ${this.element(selector)}; e.value = ${JSON.stringify(value)};
+      e.dispatchEvent(new Event("input", { bubbles: true })); e.dispatchEvent(new Event("change", { bubbles: true })); })()`);
+  }
+  rows(selector) {
+    return this.evaluate(`[...document.querySelectorAll(${JSON.stringify(selector + " tr")})]` +
+      `.map((r) => [...r.cells].map((c) => c.textContent))`);
+  }
+  async goto(url) {
+    const r = await this.send("Page.navigate", { url });
+    if (r.errorText) throw new Error(`${url}: ${r.errorText}`);
+  }
+  // A file saved by a click: the browser's download, its text once complete.
+  async download(selector) {
+    const begun = this.browser.event("Browser.downloadWillBegin");
+    await this.click(selector);
+    const { guid } = await begun;
+    const state = await this.browser.downloaded(guid);
+    if (state !== "completed") throw new Error(`the download from ${selector} ${state}`);
+    return fs.readFileSync(path.join(downloads, guid), "utf8");
+  }
+  async screenshot(file) {
+    const { cssContentSize: size } = await this.send("Page.getLayoutMetrics");
+    const shot = await this.send("Page.captureScreenshot", {
+      format: "png", captureBeyondViewport: true,
+      clip: { x: 0, y: 0, width: Math.ceil(size.width), height: Math.ceil(size.height), scale: 1 },
+    });
+    fs.writeFileSync(file, Buffer.from(shot.data, "base64"));
+  }
+  close() {
+    return this.browser.send("Target.closeTarget", { targetId: this.targetId });
+  }
+}
+
+let browser;
 (async () => {
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    args: ["--no-sandbox"],
-  });
-  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  browser = new Browser();
   const requests = [], errors = [];
-  await context.route("**/*", (route) => {
-    const url = route.request().url();
-    if (url.split("#")[0] === pageUrl) return route.continue();
-    requests.push(url.slice(0, 100));
-    return route.abort();
+  // Every request paused: the page itself (and what it makes in memory) let
+  // through, anything else refused and kept.
+  browser.on((m) => {
+    if (m.method === "Fetch.requestPaused") {
+      const url = m.params.request.url;
+      const ours = url.split("#")[0] === pageUrl || /^(data|blob):/.test(url);
+      if (!ours) requests.push(url.slice(0, 100));
+      browser.send(ours ? "Fetch.continueRequest" : "Fetch.failRequest",
+        ours ? { requestId: m.params.requestId } : { requestId: m.params.requestId, errorReason: "BlockedByClient" },
+        m.sessionId).catch(() => {});
+    } else if (m.method === "Runtime.consoleAPICalled" && m.params.type === "error") {
+      errors.push(m.params.args.map((a) => (a.value !== undefined ? a.value : a.description)).join(" "));
+    } else if (m.method === "Runtime.exceptionThrown") {
+      const e = m.params.exceptionDetails;
+      errors.push(e.exception ? e.exception.description : e.text);
+    } else if (m.method === "Log.entryAdded" && m.params.entry.level === "error") {
+      errors.push(m.params.entry.text + (m.params.entry.url ? " " + m.params.entry.url : ""));
+    } else if (m.method === "Target.attachedToTarget" && m.sessionId) {
+      // A worker of a page: watched as the page is, then let run.
+      const id = m.params.sessionId;
+      Promise.all([
+        browser.send("Runtime.enable", {}, id),
+        browser.send("Fetch.enable", { patterns: [{ urlPattern: "*" }] }, id).catch(() => {}),
+      ]).then(() => browser.send("Runtime.runIfWaitingForDebugger", {}, id)).catch(() => {});
+    }
   });
+  await browser.send("Browser.setDownloadBehavior", { behavior: "allowAndName", downloadPath: downloads, eventsEnabled: true });
   async function open(url) {
-    const page = await context.newPage();
-    page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
-    page.on("pageerror", (e) => errors.push(e.message));
+    const { targetId } = await browser.send("Target.createTarget", { url: "about:blank" });
+    const { sessionId } = await browser.send("Target.attachToTarget", { targetId, flatten: true });
+    const page = new Page(browser, sessionId, targetId);
+    await page.send("Fetch.enable", { patterns: [{ urlPattern: "*" }] });
+    await page.send("Runtime.enable");
+    await page.send("Log.enable");
+    await page.send("Page.enable");
+    await page.send("Emulation.setDeviceMetricsOverride", { width: 1400, height: 1000, deviceScaleFactor: 1, mobile: false });
+    await page.send("Target.setAutoAttach", { autoAttach: true, waitForDebuggerOnStart: true, flatten: true });
+    const loaded = browser.event("Page.loadEventFired", () => true, 60000, sessionId);
     await page.goto(url);
-    await page.waitForSelector("body[data-answered=yes]", { timeout: 60000 });
+    await loaded;
+    await page.waitForSelector("body[data-answered=yes]", 60000);
     return page;
   }
   // The shown peaks against pexmoor-sweep's table for the options the page shows.
   async function peaksAgree(page, what) {
-    const options = await page.evaluate(() => caseOptions());
+    const options = await page.evaluate("caseOptions()");
     const n = native(options.concat(["--csv", "case.csv"]));
     const table = fs.readFileSync(path.join(work, "case.csv"), "utf8");
-    const shown = await page.$$eval("#peaks tr", (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
+    const shown = await page.rows("#peaks");
     // The same numbers, or apart in their last bits as two platforms' tables may be.
     const faults = [];
     const agree = (name, shownText) => {
@@ -76,7 +295,7 @@ function tableRow(table, name) {
   }
   async function answerAgrees(page, what) {
     await page.waitForSelector("body[data-answered=yes]");
-    const options = await page.evaluate(() => designOptions());
+    const options = await page.evaluate("designOptions()");
     const n = native(options);
     const shown = await page.textContent("#answer");
     check(n.status === 0 && shown === n.stdout, what + ": the answer shown is pexmoor-sweep's", `${shown}---\n${n.stdout}`);
@@ -88,12 +307,11 @@ function tableRow(table, name) {
   await answerAgrees(page, "the README's question");
   const command = await page.textContent("#designCommand");
   check(command.startsWith("pexmoor-sweep --m1 40 --k1 400000 --m2 12 --k2 20000:200000:60:log"), "the command line shown", command);
-  if (screenshot) await page.screenshot({ path: screenshot, fullPage: true });
+  if (screenshot) await page.screenshot(screenshot);
   // The study's table to save: pexmoor-sweep's --csv, to the last bits musl may move.
   {
-    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#designTable")]);
-    const saved = fs.readFileSync(await download.path(), "utf8");
-    native((await page.evaluate(() => designOptions())).concat(["--csv", "study.csv"]));
+    const saved = await page.download("#designTable");
+    native((await page.evaluate("designOptions()")).concat(["--csv", "study.csv"]));
     const apart = cellsApart(fs.readFileSync(path.join(work, "study.csv"), "utf8"), saved);
     check(apart.faults.length === 0 && saved.split("\n").length === 362, "the study's table saved as pexmoor-sweep's --csv", apart.faults.join("\n"));
   }
@@ -102,17 +320,16 @@ function tableRow(table, name) {
   // was written and the command (the studio's adds --report); the modes shown
   // in the report's digits.
   for (const [button, options, name] of [
-    ["#caseReport", () => caseOptions(), "case"],
-    ["#designReport", () => designOptions(), "study"],
+    ["#caseReport", "caseOptions()", "case"],
+    ["#designReport", "designOptions()", "study"],
   ]) {
-    const [download] = await Promise.all([page.waitForEvent("download", { timeout: 60000 }), page.click(button)]);
-    const saved = fs.readFileSync(await download.path(), "utf8");
+    const saved = await page.download(button);
     const n = native((await page.evaluate(options)).concat(["--report", name + ".html"]));
     const written = fs.readFileSync(path.join(work, name + ".html"), "utf8");
     const plain = (html) => html.replace(/Written [0-9-]+ [0-9:]+ UTC/, "Written (date)");
     check(n.status === 0 && plain(saved) === plain(written), `the ${name}'s report saved as pexmoor-sweep --report writes it`);
   }
-  const modes = await page.$$eval("#modeTable tr", (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
+  const modes = await page.rows("#modeTable");
   const caseReport = fs.readFileSync(path.join(work, "case.html"), "utf8");
   check(modes.length === 8 && modes.slice(1).every((r) => caseReport.includes(r[1]) && caseReport.includes(r[2])),
         "the modes shown in the report's digits", JSON.stringify(modes));
@@ -120,15 +337,18 @@ function tableRow(table, name) {
   // k2 by keyboard, then by drag.
   const before = await page.inputValue("#field-k2");
   await page.focus("#slider-k2");
-  for (let i = 0; i < 5; ++i) await page.keyboard.press("ArrowRight");
+  for (let i = 0; i < 5; ++i) await page.press("ArrowRight", "ArrowRight", 39);
   const byKey = await page.inputValue("#field-k2");
   check(byKey !== before, `k2 moved by keyboard: ${before} to ${byKey} N/m`);
   await peaksAgree(page, "k2 by keyboard");
-  const box = await page.locator("#slider-k2").boundingBox();
-  await page.mouse.move(box.x + box.width * 0.5, box.y + box.height / 2);
-  await page.mouse.down();
-  await page.mouse.move(box.x + box.width * 0.3, box.y + box.height / 2, { steps: 8 });
-  await page.mouse.up();
+  {
+    const box = await page.box("#slider-k2");
+    const y = box.y + box.height / 2;
+    await page.mouse("mouseMoved", box.x + box.width * 0.5, y, 0);
+    await page.mouse("mousePressed", box.x + box.width * 0.5, y, 1);
+    for (let step = 1; step <= 8; ++step) await page.mouse("mouseMoved", box.x + box.width * (0.5 - 0.2 * step / 8), y, 1);
+    await page.mouse("mouseReleased", box.x + box.width * 0.3, y, 0);
+  }
   const byDrag = await page.inputValue("#field-k2");
   check(byDrag !== byKey, `k2 moved by drag: ${byKey} to ${byDrag} N/m`);
   await peaksAgree(page, "k2 by drag");
@@ -144,26 +364,26 @@ function tableRow(table, name) {
   ]) {
     const kept = await page.inputValue("#field-" + name);
     await page.fill("#field-" + name, value);
-    await page.waitForTimeout(400);
-    const options = await page.evaluate(() => (caseOptions().length && designOptions()));
+    await sleep(400);
+    const options = await page.evaluate("caseOptions().length && designOptions()");
     const n = native(options);
     const message = n.stderr.split("\n")[0];
     const shown = await page.textContent("#message-" + name);
     check(n.status === 2 && shown === message && shown.includes(option), `${name} = ${value}: "${shown}"`, `native: ${n.stderr}`);
     check((await page.textContent("#peaks")) === shownPeaks, `${name} = ${value}: the peaks stand`);
     await page.fill("#field-" + name, kept);
-    await page.waitForTimeout(50);
+    await sleep(50);
   }
 
   // A larger question: its progress shown as it runs, the case still
   // following a value meanwhile, and the question started anew for it.
   await page.fill("#field-k2n", "200");
   await page.fill("#field-durn", "20");
-  await page.waitForTimeout(300);
+  await sleep(300);
   let progress = "";
   for (let i = 0; i < 100 && !/ of 4000 cases$/.test(progress); ++i) {
     progress = await page.textContent("#progressText");
-    await page.waitForTimeout(20);
+    await sleep(20);
   }
   check(/^[0-9]+ of 4000 cases$/.test(progress), `the progress while 4000 cases run: "${progress}"`);
   await page.fill("#field-k2", "60000");
@@ -182,7 +402,7 @@ function tableRow(table, name) {
   check((await page.textContent("#field-k2 ~ .unit")) === "lbf/in", "English units beside the values");
   await peaksAgree(page, "English units");
   await answerAgrees(page, "the question in English units");
-  const englishAddress = page.url();
+  const englishAddress = await page.url();
   const english = await open(englishAddress);
   check((await english.inputValue("#units")) === "english" && (await english.textContent("#answer")) === (await page.textContent("#answer")),
         "the address keeps the units", englishAddress);
@@ -196,7 +416,7 @@ function tableRow(table, name) {
   await page.fill("#field-zeta", "1");
   await page.waitForSelector("body[data-answered=yes]");
   {
-    const n = native(await page.evaluate(() => caseOptions()));
+    const n = native(await page.evaluate("caseOptions()"));
     const note = n.stderr.split("\n")[0];
     const shown = await page.textContent("#message-zeta");
     check(note.startsWith("pexmoor-sweep: note: --zeta 1:") && shown === note, `zeta = 1: "${shown}"`, n.stderr);
@@ -208,8 +428,8 @@ function tableRow(table, name) {
   await page.fill("#field-zeta", "0.08");
   await page.fill("#field-acc2", "15");
   await page.waitForSelector("body[data-answered=yes]");
-  await page.waitForTimeout(400);
-  const address = page.url();
+  await sleep(400);
+  const address = await page.url();
   const answer = await page.textContent("#answer");
   const again = await open(address);
   check((await again.inputValue("#field-zeta")) === "0.08" && (await again.inputValue("#best")) === "defl" &&
@@ -226,7 +446,8 @@ function tableRow(table, name) {
     process.exit(1);
   }
   console.log("the page shows pexmoor-sweep's answers");
-})().catch((e) => {
+})().catch(async (e) => {
   console.log("FAIL", e);
+  if (browser) await browser.close();
   process.exit(1);
 });
