@@ -171,8 +171,11 @@ bool Values::parse(std::string_view text, Suffix allowed, std::string& why)
                 return false;
             }
             if (tooLarge) {
-                why = "the count " + std::string(parts[2]) + " is too large: a range has at most " +
-                      std::to_string(kMostValues) + " values";
+                // Appended piece by piece: g++ 12 warns falsely (-Wrestrict)
+                // of a literal added to a temporary string here.
+                why = "the count ";
+                why.append(parts[2]).append(" is too large: a range has at most ");
+                why.append(std::to_string(kMostValues)).append(" values");
                 return false;
             }
             if (e.count < 1) {
