@@ -250,28 +250,9 @@ TEST(SweepEndToEnd, AnInterruptedSweepEndsWithinASecondAndLeavesNoTableBehind)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
-        std::vector<std::string> argv = {PEXMOOR_SWEEP_EXE};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        std::vector<char*> pointers;
-        for (std::string& a : argv) pointers.push_back(a.data());
-        pointers.push_back(nullptr);
-        const pid_t child = fork();
-        if (child == 0) {
-            setsid();
-            if (chdir(folder.path.c_str()) != 0) _exit(120);
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            execv(PEXMOOR_SWEEP_EXE, pointers.data());
-            _exit(121);
-        }
-        usleep(400000);
-        const auto asked = std::chrono::steady_clock::now();
-        kill(child, c.signal);
-        int status = 0;
-        waitpid(child, &status, 0);
-        const auto took = std::chrono::steady_clock::now() - asked;
+        const Stopped stopped = stopSweep(folder.path, c.args, c.signal);
+        const int status = stopped.status;
+        const auto took = stopped.took;
         ASSERT_TRUE(WIFSIGNALED(status)) << "the sweep ended before it was stopped";
         EXPECT_EQ(WTERMSIG(status), c.signal);
         // Minutes before the cases looked for the stop; a generous bound.

@@ -2,6 +2,12 @@
 // Runs pexmoor-sweep for the sweep's tests, as a child in a new session
 // without a controlling terminal, in a folder of the test's own; and reads
 // its CSV table by column name.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <map>
 #include <sstream>
 #include <string>
@@ -36,6 +42,41 @@ inline ChildRun runSweep(const std::filesystem::path& folder, std::vector<std::s
 {
     args.insert(args.begin(), PEXMOOR_SWEEP_EXE);
     return runChild(folder, args);
+}
+
+// pexmoor-sweep started in `folder` (a new session, its standard streams on
+// /dev/null), sent `signal` after `after`: how it ended (a wait status) and
+// how long it took to end once the signal was sent.
+struct Stopped {
+    int status = 0;
+    std::chrono::steady_clock::duration took{};
+};
+
+inline Stopped stopSweep(const std::filesystem::path& folder, std::vector<std::string> args, int signal,
+                         std::chrono::microseconds after = std::chrono::milliseconds(400))
+{
+    args.insert(args.begin(), PEXMOOR_SWEEP_EXE);
+    std::vector<char*> pointers;
+    for (std::string& a : args) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        if (chdir(folder.c_str()) != 0) _exit(120);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(PEXMOOR_SWEEP_EXE, pointers.data());
+        _exit(121);
+    }
+    usleep(static_cast<useconds_t>(after.count()));
+    const auto asked = std::chrono::steady_clock::now();
+    kill(child, signal);
+    Stopped stopped;
+    waitpid(child, &stopped.status, 0);
+    stopped.took = std::chrono::steady_clock::now() - asked;
+    return stopped;
 }
 
 inline std::vector<std::string> splitText(const std::string& text, char separator)

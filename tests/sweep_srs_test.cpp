@@ -195,30 +195,13 @@ TEST(SweepSpectrum, StoppedSoonLeavingNothing)
 {
     for (int signal : {SIGINT, SIGTERM}) {
         TempFolder folder;
-        std::vector<std::string> argv = {
-            PEXMOOR_SWEEP_EXE, "--m1",   "40",    "--k1",   "4",    "--m2",  "12",  "--k2",
-            "600000",          "--zeta", "0.05",  "--dur",  "11ms", "--amp", "20g", "--srs",
-            "--per-octave",    "24",     "--csv", "srs.csv"};
-        std::vector<char*> pointers;
-        for (std::string& a : argv) pointers.push_back(a.data());
-        pointers.push_back(nullptr);
-        const pid_t child = fork();
-        if (child == 0) {
-            setsid();
-            if (chdir(folder.path.c_str()) != 0) _exit(120);
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            execv(PEXMOOR_SWEEP_EXE, pointers.data());
-            _exit(121);
-        }
-        usleep(400000);
-        const auto asked = std::chrono::steady_clock::now();
-        kill(child, signal);
-        int status = 0;
-        waitpid(child, &status, 0);
-        const auto took = std::chrono::steady_clock::now() - asked;
+        const Stopped stopped =
+            stopSweep(folder.path,
+                      {"--m1", "40", "--k1", "4", "--m2", "12", "--k2", "600000", "--zeta", "0.05", "--dur", "11ms",
+                       "--amp", "20g", "--srs", "--per-octave", "24", "--csv", "srs.csv"},
+                      signal);
+        const int status = stopped.status;
+        const auto took = stopped.took;
         ASSERT_TRUE(WIFSIGNALED(status)) << "the sweep ended before it was stopped";
         EXPECT_EQ(WTERMSIG(status), signal);
         // Tens of seconds of work left; a generous bound.

@@ -2,6 +2,7 @@
 // writes them (null where JSON has no number).
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "design/answer.h"
 #include "design/units.h"
@@ -127,6 +128,19 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
     };
     j += "},\"holds\":";
     const Holds& holds = design.holds();
+    // An object of the limits' stretches, by quantity, then "all".
+    auto eachLimit = [&](const std::function<void(const std::vector<Stretch>&)>& write) {
+        j += '{';
+        for (const Limit& l : question.limits) {
+            jsonString(j, quantityName(l.quantity));
+            j += ':';
+            write(holds.limit[l.quantity]);
+            j += ',';
+        }
+        j += "\"all\":";
+        write(holds.all);
+        j += '}';
+    };
     if (!holds.defined || question.limits.empty()) {
         j += "null";
     } else {
@@ -142,16 +156,7 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
             }
             j += ']';
         };
-        j += '{';
-        for (const Limit& l : question.limits) {
-            jsonString(j, quantityName(l.quantity));
-            j += ':';
-            stretches(holds.limit[l.quantity]);
-            j += ',';
-        }
-        j += "\"all\":";
-        stretches(holds.all);
-        j += '}';
+        eachLimit(stretches);
     }
     // Each stretch's ends as the answer prints them, with the peaks of the
     // cases computed there.
@@ -181,16 +186,7 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
             }
             j += ']';
         };
-        j += '{';
-        for (const Limit& l : question.limits) {
-            jsonString(j, quantityName(l.quantity));
-            j += ':';
-            ends(holds.limit[l.quantity]);
-            j += ',';
-        }
-        j += "\"all\":";
-        ends(holds.all);
-        j += '}';
+        eachLimit(ends);
     }
     j += ",\"best\":";
     const Best& best = design.best();

@@ -158,15 +158,7 @@ Probed Design::evaluate(double x, std::uint64_t nearRow)
                 probed.steps = b.halted.steps;
             }
         });
-        if (!done) {
-            cancelled_ = true;
-            probed.halt = Halt::Cancelled;
-            return probed;
-        }
-        closeRow(probed.row, question_);
-        refined_.push_back(probed.row);
-        if (probed.row.status != Status::Ok) probed.halt = Halt::NotOk;
-        return probed;
+        return closeProbe(probed, done);
     }
     const std::uint64_t before = grid_->cases() + refinedCases_;
     study::RunSettings settings;
@@ -185,8 +177,15 @@ Probed Design::evaluate(double x, std::uint64_t nearRow)
     const study::RunOutcome outcome =
         study::run({inputs.size(), [&](std::uint64_t j) { return inputs[j]; }}, settings, {take}, progress);
     refinedCases_ += outcome.delivered;
-    if (outcome.end != study::RunEnd::Done ||
-        (control_.progress && !control_.progress(grid_->cases() + refinedCases_, grid_->cases() + refinedCases_))) {
+    const bool done =
+        outcome.end == study::RunEnd::Done &&
+        (!control_.progress || control_.progress(grid_->cases() + refinedCases_, grid_->cases() + refinedCases_));
+    return closeProbe(probed, done);
+}
+
+Probed& Design::closeProbe(Probed& probed, bool done)
+{
+    if (!done) {
         cancelled_ = true;
         probed.halt = Halt::Cancelled;
         return probed;

@@ -145,6 +145,8 @@ public:
 
 private:
     Probed evaluate(double x, std::uint64_t nearRow);
+    // A point computed whole (`done`) closed and kept, or cancelled.
+    Probed& closeProbe(Probed& probed, bool done);
     void findStretches();
     void refineBest();
     void settleEnds();
