@@ -4,6 +4,7 @@
 // grid neighbours, and the answer as a person and as JSON read it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -752,6 +753,73 @@ TEST(SweepDesign, BandsThatDoNotFitAreRefused)
         ASSERT_TRUE(grid.build(options, message)) << message;
         EXPECT_FALSE(design.start(options, grid, options.question, message)) << c.said;
         EXPECT_NE(message.find(c.said), std::string::npos) << message;
+    }
+}
+
+TEST(SweepDesign, EachRowOfTheMapIsTheAnswerForThatValueAlone)
+{
+    // k2 and zeta chosen together, over the pulses or over a band on k2:
+    // each row of the map is what the answer for its zeta alone gives.
+    const std::vector<std::string> over[] = {{"--worst", "dur"}, {"--band", "k2=10%", "--band-samples", "5"}};
+    const char* zetas[] = {"0.03", "0.07", "0.15"};
+    for (const std::vector<std::string>& how : over) {
+        SCOPED_TRACE(how[0]);
+        auto study = [&](const std::string& zeta) {
+            std::vector<std::string> args = {"--m1",    "40",
+                                             "--k1",    "400000",
+                                             "--m2",    "12",
+                                             "--k2",    "20000:200000:10:log",
+                                             "--zeta",  zeta,
+                                             "--amp",   "20g",
+                                             "--dur",   how[0] == "--worst" ? "6ms:11ms:3" : "11ms",
+                                             "--limit", "acc2=14g",
+                                             "--limit", "defl=30mm",
+                                             "--best",  "acc2"};
+            return join(args, how);
+        };
+        Answered map(study("0.03,0.07,0.15"));
+        ASSERT_TRUE(map.design.mapped());
+        ASSERT_EQ(map.design.map().size(), 3u);
+        const std::string text = design::answerText(map.design);
+        EXPECT_NE(text.find("Every limit holds, for each zeta:\n"), std::string::npos) << text;
+        std::uint64_t refined = 0;
+        double best = 1e300;
+        for (std::size_t j = 0; j < 3; ++j) {
+            SCOPED_TRACE(zetas[j]);
+            Answered alone(study(zetas[j]));
+            const design::Design& row = *map.design.map()[j].along;
+            EXPECT_EQ(map.design.map()[j].value, std::strtod(zetas[j], nullptr));
+            refined += alone.design.refinedCases();
+            if (alone.design.best().found) best = std::min(best, alone.design.best().row.magnitude[kAcceleration2]);
+            for (const design::Limit& l : alone.options.question.limits) {
+                const auto& a = alone.design.holds().limit[l.quantity];
+                const auto& b = row.holds().limit[l.quantity];
+                ASSERT_EQ(a.size(), b.size());
+                for (std::size_t k = 0; k < a.size(); ++k) {
+                    EXPECT_EQ(a[k].from, b[k].from);
+                    EXPECT_EQ(a[k].to, b[k].to);
+                }
+            }
+            const auto& a = alone.design.holds().all;
+            const auto& b = row.holds().all;
+            ASSERT_EQ(a.size(), b.size());
+            for (std::size_t k = 0; k < a.size(); ++k) {
+                EXPECT_EQ(a[k].shownFrom.value, b[k].shownFrom.value);
+                EXPECT_EQ(a[k].shownTo.value, b[k].shownTo.value);
+            }
+            // The row's line is the single answer's, without the peaks at its ends.
+            const std::string single = design::answerText(alone.design);
+            const std::size_t at = single.find("Every limit holds: ");
+            ASSERT_NE(at, std::string::npos) << single;
+            const std::string line = single.substr(at + 19, single.find('\n', at) - at - 19);
+            EXPECT_NE(text.find(std::string("  zeta = ") + zetas[j] + ": " + line + "\n"), std::string::npos)
+                << line << "\n"
+                << text;
+        }
+        // The map refines what the three answers would, and its best is theirs.
+        EXPECT_EQ(map.design.refinedCases(), refined);
+        ASSERT_TRUE(map.design.best().found);
+        EXPECT_EQ(map.design.best().row.magnitude[kAcceleration2], best);
     }
 }
 

@@ -150,6 +150,28 @@ TEST(SweepPicture, EachKindShowsItsCurvesInTheirPanels)
     }
 }
 
+TEST(SweepPicture, TwoOptionsWithLimitsDrawAMapOfWhereTheyHold)
+{
+    // k2 and zeta together: cells that meet every limit and cells that
+    // break one, each limit's edge between them, the best marked.
+    Drawn drawn;
+    draw({"--m1",   "40",         "--k1",     "400000",     "--m2",
+          "12",     "--amp",      "20g",      "--k2",       "20000:200000:12:log",
+          "--zeta", "0.02:0.2:7", "--dur",    "6ms:11ms:3", "--worst",
+          "dur",    "--limit",    "acc2=14g", "--limit",    "defl=30mm",
+          "--best", "acc2"},
+         drawn);
+    if (HasFatalFailure()) return;
+    const Box map{110.0, 110.0, 960.0, 730.0};
+    EXPECT_GE(columnsShowing(drawn.image, map, "#9ecae1"), 0.5);     // meets every limit
+    EXPECT_GE(columnsShowing(drawn.image, map, "#e0e0e0"), 0.5);     // breaks a limit
+    EXPECT_GE(columnsShowing(drawn.image, map, kVermillion), 0.01);  // the edge of acc2 <= 14 G
+    EXPECT_GE(columnsShowing(drawn.image, map, kBlue), 0.3);         // where every limit holds, refined
+    EXPECT_NE(drawn.svg.find("Where every limit holds: k2 (N/m) against zeta"), std::string::npos);
+    EXPECT_NE(drawn.svg.find("best: k2 = "), std::string::npos);
+    EXPECT_NE(drawn.svg.find("defl \u2264 30 mm: its edge"), std::string::npos);
+}
+
 TEST(SweepPicture, UntilDrawsOnlyTheFirstSeconds)
 {
     // An 11 ms pulse in a record of about 1.6 s sits in the first pixels;

@@ -85,15 +85,18 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
         jsonNumber(j, question.limits[k].value);
     }
     // A row's option values and peaks.
-    auto rowObject = [&](const Judged& row, bool refinedPoint) {
+    // A point refined on a map lies along the first option at a value of
+    // the second, `across`.
+    auto rowObject = [&](const Judged& row, bool refinedPoint, double across = 0.0) {
         j += '{';
         bool first = true;
         for (Parameter p : design.stillVaried()) {
+            const bool second = !first;
             if (!first) j += ',';
             first = false;
             jsonString(j, study::parameterName(p));
             j += ':';
-            jsonNumber(j, refinedPoint ? row.x : design.rowValue(p, row.number));
+            jsonNumber(j, refinedPoint ? (second ? across : row.x) : design.rowValue(p, row.number));
         }
         if (!first) j += ',';
         j += "\"status\":";
@@ -126,10 +129,9 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
         j += ",\"meets\":";
         j += row.meets ? "true" : "false";
     };
-    j += "},\"holds\":";
-    const Holds& holds = design.holds();
+    j += '}';
     // An object of the limits' stretches, by quantity, then "all".
-    auto eachLimit = [&](const std::function<void(const std::vector<Stretch>&)>& write) {
+    auto eachLimit = [&](const Holds& holds, const std::function<void(const std::vector<Stretch>&)>& write) {
         j += '{';
         for (const Limit& l : question.limits) {
             jsonString(j, quantityName(l.quantity));
@@ -141,59 +143,82 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
         write(holds.all);
         j += '}';
     };
-    if (!holds.defined || question.limits.empty()) {
-        j += "null";
-    } else {
-        auto stretches = [&](const std::vector<Stretch>& list) {
+    auto stretches = [&](const std::vector<Stretch>& list) {
+        j += '[';
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            if (k > 0) j += ',';
             j += '[';
-            for (std::size_t k = 0; k < list.size(); ++k) {
-                if (k > 0) j += ',';
-                j += '[';
-                jsonNumber(j, list[k].from);
-                j += ',';
-                jsonNumber(j, list[k].to);
-                j += ']';
-            }
+            jsonNumber(j, list[k].from);
+            j += ',';
+            jsonNumber(j, list[k].to);
             j += ']';
-        };
-        eachLimit(stretches);
-    }
+        }
+        j += ']';
+    };
     // Each stretch's ends as the answer prints them, with the peaks of the
     // cases computed there.
-    j += ",\"ends\":";
-    if (!holds.defined || question.limits.empty()) {
-        j += "null";
-    } else {
-        auto ends = [&](const std::vector<Stretch>& list) {
+    double across = 0.0;
+    auto ends = [&](const std::vector<Stretch>& list) {
+        j += '[';
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            if (k > 0) j += ',';
             j += '[';
-            for (std::size_t k = 0; k < list.size(); ++k) {
-                if (k > 0) j += ',';
-                j += '[';
-                for (const ShownEnd* e : {&list[k].shownFrom, &list[k].shownTo}) {
-                    if (e != &list[k].shownFrom) j += ',';
-                    if (!e->settled) {
-                        j += "null";
-                        continue;
-                    }
-                    Judged row = e->row;
-                    row.x = e->value;
-                    rowObject(row, true);
-                    j += ",\"grid_end\":";
-                    j += e->gridEnd ? "true" : "false";
-                    j += '}';
+            for (const ShownEnd* e : {&list[k].shownFrom, &list[k].shownTo}) {
+                if (e != &list[k].shownFrom) j += ',';
+                if (!e->settled) {
+                    j += "null";
+                    continue;
                 }
-                j += ']';
+                Judged row = e->row;
+                row.x = e->value;
+                rowObject(row, true, across);
+                j += ",\"grid_end\":";
+                j += e->gridEnd ? "true" : "false";
+                j += '}';
             }
             j += ']';
-        };
-        eachLimit(ends);
+        }
+        j += ']';
+    };
+    const Holds& holds = design.holds();
+    const bool along = holds.defined && !question.limits.empty();
+    j += ",\"holds\":";
+    if (along)
+        eachLimit(holds, stretches);
+    else
+        j += "null";
+    j += ",\"ends\":";
+    if (along)
+        eachLimit(holds, ends);
+    else
+        j += "null";
+    if (design.mapped()) {
+        // The map: for each value of the second option, the stretches along
+        // the first and their ends.
+        const Parameter second = design.stillVaried()[1];
+        j += ",\"map\":[";
+        for (std::size_t k = 0; k < design.map().size(); ++k) {
+            const MapRow& m = design.map()[k];
+            if (k > 0) j += ',';
+            j += '{';
+            jsonString(j, study::parameterName(second));
+            j += ':';
+            jsonNumber(j, m.value);
+            across = m.value;
+            j += ",\"holds\":";
+            eachLimit(m.along->holds(), stretches);
+            j += ",\"ends\":";
+            eachLimit(m.along->holds(), ends);
+            j += '}';
+        }
+        j += ']';
     }
     j += ",\"best\":";
     const Best& best = design.best();
     if (!best.found) {
         j += "null";
     } else {
-        rowObject(best.row, best.refined);
+        rowObject(best.row, best.refined, best.inMap ? design.map()[best.mapIndex].value : 0.0);
         j += ",\"refined\":";
         j += best.refined ? "true" : "false";
         if (!best.refined)

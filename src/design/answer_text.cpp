@@ -45,7 +45,7 @@ std::string peakText(const Design& design, const Judged& row, Quantity q)
 
 // Where a limit (or every limit) holds, and under it each end with every
 // limited quantity computed at the printed value.
-std::string stretchesText(const Design& design, const std::vector<Stretch>& stretches)
+std::string stretchesText(const Design& design, const std::vector<Stretch>& stretches, bool withEnds = true)
 {
     if (stretches.empty()) return "nowhere in the range\n";
     const Study& study = design.study();
@@ -56,7 +56,7 @@ std::string stretchesText(const Design& design, const std::vector<Stretch>& stre
     };
     std::string text, ends;
     auto there = [&](const ShownEnd& e) {
-        if (!e.settled || e.row.status != Status::Ok) return;
+        if (!withEnds || !e.settled || e.row.status != Status::Ok) return;
         std::string peaks;
         for (const Limit& l : design.question().limits)
             peaks += (peaks.empty() ? "" : ", ") + peakText(design, e.row, l.quantity);
@@ -259,7 +259,16 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
         for (const Limit& l : question.limits) must += (must.empty() ? "" : ", ") + limitText(l, units);
         text += "Must hold: " + must + "\n";
         const Holds& holds = design.holds();
-        if (holds.defined) {
+        if (design.mapped()) {
+            // The map: each value of the second option a line.
+            const Parameter across = design.stillVaried()[1];
+            text += "Every limit holds, for each " + std::string(study::parameterName(across)) + ":\n";
+            for (const MapRow& m : design.map()) {
+                text += "  " + std::string(study::parameterName(across)) + " = " +
+                        gridValueText(study, across, m.value) + ": " +
+                        stretchesText(*m.along, m.along->holds().all, false);
+            }
+        } else if (holds.defined) {
             text += "Every limit holds: " + stretchesText(design, holds.all);
             if (question.limits.size() > 1) {
                 for (const Limit& l : question.limits)
@@ -291,8 +300,13 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
             if (best.refined) {
                 const Parameter p = design.stillVaried()[0];
                 at = std::string(study::parameterName(p)) + " = " +
-                     (onEnd != nullptr ? endText(study, p, *onEnd, onEnd->value) : optionText(study, p, best.row.x)) +
-                     " (refined between grid values)";
+                     (onEnd != nullptr ? endText(study, p, *onEnd, onEnd->value) : optionText(study, p, best.row.x));
+                if (best.inMap) {
+                    const Parameter across = design.stillVaried()[1];
+                    at += ", " + std::string(study::parameterName(across)) + " = " +
+                          gridValueText(study, across, design.map()[best.mapIndex].value);
+                }
+                at += " (refined between grid values)";
             } else {
                 for (Parameter p : design.stillVaried())
                     at += (at.empty() ? "" : ", ") + std::string(study::parameterName(p)) + " = " +
@@ -317,10 +331,16 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
                 std::to_string(design.grid().cases()) + " cases: a point would take more steps than the budget of " +
                 plainNumber(question.stepBudget) + " (--refine-steps); their worst is the largest computed\n";
     }
-    if (!design.stops().empty()) {
-        text += "Refining stopped short:\n";
-        for (const RefineStop& s : design.stops()) text += "  " + stopText(design, s) + "\n";
+    std::string stops;
+    for (const RefineStop& s : design.stops()) stops += "  " + stopText(design, s) + "\n";
+    for (const MapRow& m : design.map()) {
+        const Parameter across = design.stillVaried()[1];
+        for (const RefineStop& s : m.along->stops()) {
+            stops += "  " + std::string(study::parameterName(across)) + " = " + gridValueText(study, across, m.value) +
+                     ": " + stopText(*m.along, s) + "\n";
+        }
     }
+    if (!stops.empty()) text += "Refining stopped short:\n" + stops;
     text += std::to_string(design.grid().cases()) + (design.grid().cases() == 1 ? " case" : " cases") + " in the grid";
     if (design.banded()) text += ", " + std::to_string(design.bandCases()) + " computed over their bands";
     if (design.tolerated()) text += ", " + std::to_string(design.toleranceCases()) + " for the largest tolerance";

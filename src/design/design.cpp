@@ -222,6 +222,11 @@ bool Design::finish(const RefineControl& control)
         }
     }
     for (Judged& row : rows_) closeRow(row, question_);
+    return judgeRows();
+}
+
+bool Design::judgeRows()
+{
     // The best of the grid: the smallest magnitude among the rows that meet
     // every limit, the first on a tie.
     if (question_.best != kQuantityCount) {
@@ -235,16 +240,22 @@ bool Design::finish(const RefineControl& control)
             }
         }
     }
-    if (stillVaried().size() != 1 || rows_.size() < 2 || !strictlyMonotone(study_->values[stillVaried()[0]])) {
+    const std::size_t varied = stillVaried().size();
+    if (varied == 0 || varied > 2 || !strictlyMonotone(study_->values[stillVaried()[0]]) ||
+        study_->values[stillVaried()[0]].size() < 2) {
         return true;
+    }
+    budget_ = question_.stepBudget > 0.0 ? question_.stepBudget : kBudgetTimesLargest * largestSteps_;
+    if (varied == 2) {
+        if (!question_.limits.empty()) findMap();
+        return !cancelled_;
     }
     holds_.defined = true;
     logAxis_ = study_->values[stillVaried()[0]].logarithmic();
-    budget_ = question_.stepBudget > 0.0 ? question_.stepBudget : kBudgetTimesLargest * largestSteps_;
     findStretches();
     refineBest();
     settleEnds();
-    findTolerance();
+    if (!slice_) findTolerance();
     return !cancelled_;
 }
 

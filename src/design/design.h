@@ -7,6 +7,7 @@
 // between its grid neighbours. Values in, values out.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,23 @@ struct Best {
     bool refined = false;  // a computed point between grid values
     Judged row;
     std::uint64_t gridIndex = 0;  // the row's place among the rows, for a grid row
+    // On a map, a refined best lies along the first option at one value of
+    // the second: the map row it lies on.
+    bool inMap = false;
+    std::uint64_t mapIndex = 0;
+};
+
+class Design;
+
+// With two options that still vary and limits, the map of the two: for each
+// value of the second option, the answer along the first as if the grid
+// held that value alone (every limit's stretches, their crossings refined
+// along the first option, the best).
+struct MapRow {
+    double value = 0.0;  // the second option's value (table unit)
+    std::shared_ptr<const Study> study;
+    std::shared_ptr<const Grid> grid;
+    std::shared_ptr<const Design> along;
 };
 
 // With a relative band on the option that still varies: the largest band
@@ -131,6 +149,9 @@ public:
     // The grid's rows as judged, in order: envelope rows, or cases.
     const std::vector<Judged>& rows() const { return rows_; }
     const Holds& holds() const { return holds_; }
+    // The map, with two options that still vary and limits; empty else.
+    bool mapped() const { return !map_.empty(); }
+    const std::vector<MapRow>& map() const { return map_; }
     const Best& best() const { return best_; }
     // The printed end of the stretch where every limit holds that a refined
     // best lies on, if it lies on a crossing: printed as that end is.
@@ -154,6 +175,10 @@ private:
     Probed pointAt(double x);
     void takeBanded(Judged& row, const BandedCase& b, double worstValue);
     void findTolerance();
+    // The grid's rows closed: the best among them, the stretches along one
+    // option or the map of two.
+    bool judgeRows();
+    void findMap();
     // Each case judged over the bands, on the threads, handed to `take` in
     // order; false when cancelled.
     bool runBanded(const study::CaseSource& cases, double budget, const std::function<void(const BandedCase&)>& take);
@@ -180,6 +205,8 @@ private:
     Tolerance tolerance_;
     std::uint64_t toleranceCases_ = 0;
     std::vector<RefineStop> stops_;
+    std::vector<MapRow> map_;
+    bool slice_ = false;  // one row of a map: no tolerance of its own
 };
 
 // The answer judges at most this many rows (envelope rows or cases), one

@@ -121,6 +121,7 @@ void Design::settleEnds()
 
 const ShownEnd* Design::bestOnEnd() const
 {
+    if (best_.inMap) return map_[best_.mapIndex].along->bestOnEnd();
     if (!best_.refined || !holds_.defined) return nullptr;
     for (const Stretch& s : holds_.all) {
         for (const ShownEnd* e : {&s.shownFrom, &s.shownTo}) {

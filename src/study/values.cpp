@@ -238,6 +238,17 @@ double Values::valueOf(const Element& e, std::uint64_t k) const
     return e.from.value;
 }
 
+Values Values::one(double value)
+{
+    Values v;
+    Element e;
+    e.from.value = e.to.value = value;
+    v.elements_.push_back(e);
+    v.kept_.push_back(value);
+    v.size_ = 1;
+    return v;
+}
+
 double Values::at(std::uint64_t k) const
 {
     if (!kept_.empty()) return kept_[k];

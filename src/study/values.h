@@ -44,6 +44,9 @@ public:
     // has ends that differ.
     bool resolve(double gravity, std::string& why);
 
+    // One value, exactly: the study along one value of an option of another.
+    static Values one(double value);
+
     std::uint64_t size() const { return size_; }
     double at(std::uint64_t k) const;
     const std::string& text() const { return text_; }

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "companion/xml_text.h"
+#include "sweep/map_picture.h"
 #include "sweep/picture_parts.h"
 
 namespace pexmoor::sweep {
@@ -58,7 +59,24 @@ bool DesignPicture::start(const Grid& grid, const SweepOptions& options, const d
                   parameterName(varied[0]) + ": the table can always be had without -o";
         return false;
     }
-    if (varied.size() == 2 && options.values[varied[1]].size() > kMostCurves) {
+    // Two options with limits: a map of the two, when the first's values
+    // run one way.
+    mapped_ = design != nullptr && varied.size() == 2 && !options.question.limits.empty();
+    if (mapped_) {
+        const study::Values& first = options.values[varied[0]];
+        bool up = true, down = true;
+        for (std::uint64_t k = 1; k < first.size(); ++k) {
+            up = up && first.at(k) > first.at(k - 1);
+            down = down && first.at(k) < first.at(k - 1);
+        }
+        mapped_ = up || down;
+    }
+    if (mapped_ && options.values[varied[1]].size() > kMostMapRows) {
+        message = "a map draws at most " + std::to_string(kMostMapRows) + " values of --" + parameterName(varied[1]) +
+                  ": the answer can always be had without -o";
+        return false;
+    }
+    if (!mapped_ && varied.size() == 2 && options.values[varied[1]].size() > kMostCurves) {
         message = "a picture draws at most " + std::to_string(kMostCurves) + " curves, and --" +
                   parameterName(varied[1]) + " has " + std::to_string(options.values[varied[1]].size()) + " values" +
                   besides + ": the table can always be had without -o";
@@ -88,6 +106,7 @@ void DesignPicture::add(const CaseResult& r)
 
 std::string DesignPicture::draw() const
 {
+    if (mapped_) return mapPicture(*design_, *options_);
     const SweepOptions& o = *options_;
     const std::vector<Parameter>& varied = varied_;
     const Parameter xParameter = varied[0];

@@ -50,6 +50,7 @@ private:
     const SweepOptions* options_ = nullptr;
     const design::Design* design_ = nullptr;
     bool fromRows_ = false;          // drawn from the design's rows, not the cases
+    bool mapped_ = false;            // a map of two options, over the limits
     std::vector<Parameter> varied_;  // the options along the axis and the curves
     std::vector<CasePeaks> points_;
 };
