@@ -301,7 +301,16 @@ std::string SweepReport::studyReport(const std::string& picture, const std::stri
         // holds and the best.
         std::string said;
         for (const std::string& line : linesOf(design::answerText(*design_, o.notes))) {
-            if (line.rfind("Every limit holds", 0) == 0 || line.rfind("Best, ", 0) == 0) {
+            // A map's rows follow its first line: counted here, listed in the answer.
+            if (line.rfind("Every limit holds, for each ", 0) == 0) {
+                std::size_t somewhere = 0;
+                for (const design::MapRow& m : design_->map()) somewhere += m.along->holds().all.empty() ? 0 : 1;
+                const Parameter across = design_->stillVaried()[1];
+                said += (said.empty() ? "" : "; ") + std::string("Every limit holds somewhere along ") +
+                        parameterName(design_->stillVaried()[0]) + " for " + std::to_string(somewhere) + " of " +
+                        std::to_string(design_->map().size()) + " values of " + parameterName(across) +
+                        " (the answer below gives where)";
+            } else if (line.rfind("Every limit holds", 0) == 0 || line.rfind("Best, ", 0) == 0) {
                 said += (said.empty() ? "" : "; ") + line;
             }
         }
@@ -470,8 +479,14 @@ void SweepReport::answerSection(companion::ReportPage& page) const
     if (best.refined) {
         const Parameter p = d.stillVaried()[0];
         where = htmlText(parameterName(p)) + " = " +
-                shownValue(p, onEnd != nullptr ? onEnd->value : best.row.x, english) + " " + shownUnit(p, english) +
-                ", refined between the grid's values";
+                shownValue(p, onEnd != nullptr ? onEnd->value : best.row.x, english) + " " + shownUnit(p, english);
+        if (best.inMap) {
+            const Parameter across = d.stillVaried()[1];
+            const std::string unit = shownUnit(across, english);
+            where += ", " + htmlText(parameterName(across)) + " = " +
+                     shownValue(across, d.map()[best.mapIndex].value, english) + (unit.empty() ? "" : " " + unit);
+        }
+        where += ", refined between the grid's values";
     } else {
         for (Parameter p : d.stillVaried()) {
             where += (where.empty() ? "" : ", ") + htmlText(parameterName(p)) + " = " +
