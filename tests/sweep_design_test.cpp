@@ -782,6 +782,10 @@ TEST(SweepDesign, EachRowOfTheMapIsTheAnswerForThatValueAlone)
         ASSERT_EQ(map.design.map().size(), 3u);
         const std::string text = design::answerText(map.design);
         EXPECT_NE(text.find("Every limit holds, for each zeta:\n"), std::string::npos) << text;
+        const std::string json = design::answerJson(map.design);
+        EXPECT_NE(json.find("\"holds\":null,\"ends\":null,\"map\":[{\"zeta\":0.03,\"holds\":{\"acc2\":"),
+                  std::string::npos)
+            << json;
         std::uint64_t refined = 0;
         double best = 1e300;
         for (std::size_t j = 0; j < 3; ++j) {
