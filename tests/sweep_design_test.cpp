@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "design/answering.h"
 #include "design/band.h"
 #include "design/units.h"
+#include "study/spacing.h"
 #include "study/table.h"
 #include "sweep/options.h"
 #include "sweep_argv.h"
@@ -45,7 +48,8 @@ struct Answered {
     std::vector<CaseResult> cases;
 
     // The grid's cases computed as the sweep does; the refined points with `refineWith`.
-    explicit Answered(const std::vector<std::string>& args, CaseComputer refineWith = &computeCase)
+    explicit Answered(const std::vector<std::string>& args, CaseComputer refineWith = &computeCase,
+                      unsigned threads = 2)
     {
         std::string message;
         EXPECT_TRUE(parse(args, options, message)) << message;
@@ -56,7 +60,7 @@ struct Answered {
             design.add(cases.back());
         }
         design.computeWith(refineWith);
-        design.finish(2);
+        design.finish(threads);
     }
 
     // A case computed directly with k2 at `value`, the rest as case `near`.
@@ -555,6 +559,76 @@ TEST(SweepDesign, TheWorstOverABandIsNoLessThanAFineSamplingOfIt)
         if (c.inside) {
             const double at = row.bandAt[kAcceleration2][0];
             for (double sample : {6e-3, 24e-3, 42e-3, 60e-3}) EXPECT_GT(std::fabs(at - sample), 1e-4) << at;
+        }
+    }
+}
+
+// The values of k2 computed, as computeCase computes them.
+std::mutex computedMutex;
+std::vector<double> computedK2;
+CaseResult computeCounted(const CaseInputs& in, PeakWork* work, const StopFlag* stop)
+{
+    {
+        const std::lock_guard<std::mutex> lock(computedMutex);
+        computedK2.push_back(in.k2);
+    }
+    return computeCase(in, work, stop);
+}
+
+TEST(SweepDesign, RowsShareTheSamplesOfARelativeBandOnAGeometricGrid)
+{
+    // Each row's band reaches over several of its neighbours: the samples
+    // inside the bands come from one lattice, computed once for all rows.
+    const std::vector<std::string> args =
+        join(readmeStudy("20000:200000:30:log", "11ms"), {"--band", "k2=20%", "--limit", "acc2=14g"});
+    Answered a(args);
+    const auto& rows = a.design.rows();
+    ASSERT_EQ(rows.size(), 30u);
+    {
+        // No point computed twice, and each one counted.
+        const std::lock_guard<std::mutex> lock(computedMutex);
+        computedK2.clear();
+    }
+    Answered oneThread(args, &computeCounted, 1);
+    std::multiset<double> computed;
+    {
+        const std::lock_guard<std::mutex> lock(computedMutex);
+        computed.insert(computedK2.begin(), computedK2.end());
+    }
+    // Every case computed is counted (the tolerance's grid among them).
+    EXPECT_EQ(computed.size(), oneThread.design.bandCases() + oneThread.design.refinedCases() +
+                                   oneThread.design.toleranceCases());
+    // The lattice from 16,000 to 240,000 N/m, no coarser than ln(1.2 / 0.8) / 8
+    // (55 values, its first and last the outermost bands' ends): each of its
+    // values computed once, and each row's ends once.
+    for (std::uint64_t m = 1; m + 1 < 55; ++m) {
+        const double k2 = geometricValue(16000, 240000, 55, m);
+        EXPECT_EQ(computed.count(k2), 1u) << m;
+    }
+    for (const Judged& row : rows) {
+        EXPECT_EQ(computed.count(row.x * (1.0 - 0.2)), 1u) << row.x;
+        EXPECT_EQ(computed.count(row.x * (1.0 + 0.2)), 1u) << row.x;
+    }
+    // Counted the same whichever thread computed a shared sample first.
+    EXPECT_EQ(design::answerText(oneThread.design), design::answerText(a.design));
+    constexpr int kFine = 400;
+    for (std::size_t i : {std::size_t{0}, std::size_t{13}, std::size_t{29}}) {
+        SCOPED_TRACE(i);
+        const Judged& row = rows[i];
+        ASSERT_EQ(row.status, Status::Ok);
+        const double from = rows[i].x * 0.8, to = rows[i].x * 1.2;
+        double fine[kQuantityCount] = {};
+        for (int k = 0; k < kFine; ++k) {
+            const CaseResult r = a.caseAt(kK2, from + (to - from) * k / (kFine - 1), i + 1);
+            for (int q = 0; q < kQuantityCount; ++q) fine[q] = std::max(fine[q], r.quantity[q].largestMagnitude());
+        }
+        for (int q = 0; q < kQuantityCount; ++q) {
+            SCOPED_TRACE(q);
+            EXPECT_LE(fine[q], row.magnitude[q] * (1.0 + 1e-3));
+            const double at = row.bandAt[q][0];
+            EXPECT_GE(at, from * (1.0 - 1e-12));
+            EXPECT_LE(at, to * (1.0 + 1e-12));
+            EXPECT_EQ(a.caseAt(kK2, at, i + 1).quantity[q].largestMagnitude(), row.magnitude[q]);
         }
     }
 }

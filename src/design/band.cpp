@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "numeric/real.h"
+#include "study/spacing.h"
 
 namespace pexmoor::design {
 
@@ -172,8 +175,48 @@ bool parseBand(std::string_view text, Band& band, std::string& why)
     return true;
 }
 
+SharedSamples::Key SharedSamples::keyOf(const study::CaseInputs& c)
+{
+    Key k{};
+    const double values[] = {c.m1,  c.k1,  c.m2,  c.k2,    c.m11,   c.m12, c.m22,
+                             c.k11, c.k12, c.k22, c.zeta1, c.zeta2, c.dur, c.amp};
+    for (std::size_t i = 0; i < std::size(values); ++i) k[i] = std::bit_cast<std::uint64_t>(values[i]);
+    k[14] = static_cast<std::uint64_t>(c.units);
+    k[15] = c.chain ? 1 : 0;
+    return k;
+}
+
+std::size_t SharedSamples::KeyHash::operator()(const Key& k) const
+{
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+    for (const std::uint64_t w : k) {
+        h ^= w + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        h *= 0xbf58476d1ce4e5b9ULL;
+        h ^= h >> 31;
+    }
+    return static_cast<std::size_t>(h);
+}
+
+bool SharedSamples::find(const study::CaseInputs& c, Sample& sample) const
+{
+    const Key k = keyOf(c);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = kept_.find(k);
+    if (it == kept_.end()) return false;
+    sample = it->second;
+    return true;
+}
+
+bool SharedSamples::keep(const study::CaseInputs& c, const Sample& sample)
+{
+    const Key k = keyOf(c);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (kept_.size() >= kMostSharedSamples && kept_.find(k) == kept_.end()) kept_.clear();
+    return kept_.emplace(k, sample).second;
+}
+
 BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Band>& bands, unsigned samples,
-                          study::CaseComputer compute, double budget, const StopFlag* stop)
+                          study::CaseComputer compute, double budget, const StopFlag* stop, SharedSamples* shared)
 {
     BandedCase out;
     out.inputs = inputs;
@@ -187,90 +230,145 @@ BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Ban
         hi[i] = std::max(bands[i].from(nominal), bands[i].to(nominal));
     }
     const unsigned n = std::max(2u, samples);
-    // The k-th of the n samples of band i: its ends exact.
-    auto sampleOf = [&](std::size_t i, unsigned k) {
-        if (k == 0) return lo[i];
-        if (k + 1 == n) return hi[i];
-        return (Real(lo[i]) + (Real(hi[i]) - Real(lo[i])) * (static_cast<double>(k) / (n - 1))).value;
-    };
+    // Each band's samples, in order, its ends among them: n evenly spaced,
+    // or on a lattice its ends and the lattice's values between them.
+    std::vector<double> sampled[kMostBands];
+    bool onLattice[kMostBands] = {};
+    for (std::size_t i = 0; i < d; ++i) {
+        const Band& b = bands[i];
+        std::vector<double>& s = sampled[i];
+        s.push_back(lo[i]);
+        onLattice[i] = b.latticeCount > 1 && lo[i] >= b.latticeFrom && hi[i] <= b.latticeTo;
+        if (onLattice[i]) {
+            const std::uint64_t count = b.latticeCount;
+            auto value = [&](std::uint64_t m) { return study::geometricValue(b.latticeFrom, b.latticeTo, count, m); };
+            // The first lattice value above lo: guessed, then found exactly.
+            const double guess =
+                std::floor(std::log(lo[i] / b.latticeFrom) / std::log(b.latticeTo / b.latticeFrom) * (count - 1));
+            std::uint64_t m = guess > 0.0 ? std::min<std::uint64_t>(static_cast<std::uint64_t>(guess), count - 1) : 0;
+            while (m > 0 && value(m) > lo[i]) --m;
+            for (; m < count; ++m) {
+                const double x = value(m);
+                if (!(x < hi[i])) break;
+                if (x > lo[i]) s.push_back(x);
+            }
+        } else {
+            for (unsigned k = 1; k + 1 < n; ++k)
+                s.push_back((Real(lo[i]) + (Real(hi[i]) - Real(lo[i])) * (static_cast<double>(k) / (n - 1))).value);
+        }
+        s.push_back(hi[i]);
+    }
     auto caseAt = [&](const Point& p) {
         study::CaseInputs c = inputs;
         for (std::size_t i = 0; i < d; ++i) setParameter(c, bands[i].option, p.v[i]);
         return c;
     };
     auto stopAsked = [&] { return stop != nullptr && stop->load(std::memory_order_relaxed); };
-    // Takes a computed point into the worst of each quantity.
-    auto take = [&](const CaseResult& r, const Point& p) {
-        ++out.computed;
+    // Takes a point's status, steps and peaks into the worst of each quantity.
+    auto take = [&](const SharedSamples::Sample& r, const Point& p) {
         out.nt = std::max(out.nt, r.nt);
         if (r.status != Status::Ok) {
             if (out.status == Status::Ok) out.status = r.status;
             return;
         }
         for (int q = 0; q < kQuantityCount; ++q) {
-            const double m = r.quantity[q].largestMagnitude();
-            if (m > out.magnitude[q]) {
-                out.magnitude[q] = m;
+            if (r.magnitude[q] > out.magnitude[q]) {
+                out.magnitude[q] = r.magnitude[q];
                 std::copy(p.v, p.v + kMostBands, out.at[q]);
             }
         }
     };
+    // Each point is computed once: the quantities' maxima often lie together
+    // (at a band's end, say), and their refinings then probe the same points;
+    // on a lattice the rows about one also probe the same points, and share
+    // them with the samples. A row's own ends stay its own.
+    const bool latticed = shared != nullptr && std::any_of(onLattice, onLattice + d, [](bool on) { return on; });
+    std::map<std::array<std::uint64_t, kMostBands>, SharedSamples::Sample> own;
+    enum class Found { Computed, Stopped, OverBudget };
+    // The point's sample, from before or computed (over `budget` steps not).
+    auto sampleAt = [&](const Point& p, bool shareable, double budgetSteps, SharedSamples::Sample& sample,
+                        double& steps) {
+        const study::CaseInputs c = caseAt(p);
+        std::array<std::uint64_t, kMostBands> key{};
+        for (std::size_t i = 0; i < d; ++i) key[i] = std::bit_cast<std::uint64_t>(p.v[i]);
+        shareable = shareable && latticed;
+        if (shareable ? shared->find(c, sample) : own.count(key) != 0) {
+            if (!shareable) sample = own.at(key);
+            return Found::Computed;
+        }
+        if (stopAsked()) return Found::Stopped;
+        if (budgetSteps > 0.0) {
+            const study::CaseModel model = study::caseModel(c);
+            if (model.grid.tooLong || model.grid.nt > budgetSteps) {
+                steps = model.grid.tooLong ? std::numeric_limits<double>::infinity() : model.grid.nt;
+                return Found::OverBudget;
+            }
+        }
+        const CaseResult r = compute(c, nullptr, stop);
+        if (r.stopped) return Found::Stopped;
+        sample.status = r.status;
+        sample.nt = r.nt;
+        for (int q = 0; q < kQuantityCount; ++q)
+            sample.magnitude[q] = r.status == Status::Ok ? r.quantity[q].largestMagnitude() : 0.0;
+        // Counted once, by the row that kept it.
+        if (shareable ? shared->keep(c, sample) : own.emplace(key, sample).second) ++out.computed;
+        return Found::Computed;
+    };
 
     // The box sampled, the first band's samples varying slowest.
+    std::size_t count[kMostBands] = {}, stride[kMostBands] = {};
     std::size_t total = 1;
-    for (std::size_t i = 0; i < d; ++i) total *= n;
+    for (std::size_t i = d; i-- > 0;) {
+        count[i] = sampled[i].size();
+        stride[i] = total;
+        total *= count[i];
+    }
     std::vector<Point> points(total);
     std::vector<std::array<double, kQuantityCount>> values(total);
     for (std::size_t j = 0; j < total; ++j) {
-        std::size_t rest = j;
-        for (std::size_t i = d; i-- > 0;) {
-            points[j].v[i] = sampleOf(i, static_cast<unsigned>(rest % n));
-            rest /= n;
+        // Shared when it lies within the lattice of each band on one.
+        bool inner = true;
+        for (std::size_t i = 0; i < d; ++i) {
+            const std::size_t k = (j / stride[i]) % count[i];
+            points[j].v[i] = sampled[i][k];
+            if (onLattice[i] && (k == 0 || k + 1 == count[i])) inner = false;
         }
-        if (stopAsked()) {
+        SharedSamples::Sample sample;
+        double steps = 0.0;
+        if (sampleAt(points[j], inner, 0.0, sample, steps) != Found::Computed) {
             out.stopped = true;
             return out;
         }
-        const CaseResult r = compute(caseAt(points[j]), nullptr, stop);
-        if (r.stopped) {
-            out.stopped = true;
-            return out;
-        }
-        take(r, points[j]);
-        for (int q = 0; q < kQuantityCount; ++q)
-            values[j][q] = r.status == Status::Ok ? r.quantity[q].largestMagnitude() : 0.0;
+        take(sample, points[j]);
+        std::copy(std::begin(sample.magnitude), std::end(sample.magnitude), values[j].begin());
     }
     if (out.status != Status::Ok) return out;
 
-    std::size_t stride[kMostBands] = {};
-    for (std::size_t i = d; i-- > 0;) stride[i] = i + 1 == d ? 1 : stride[i + 1] * n;
     // A point refined between samples: computed unless over the budget.
     auto probeAt = [&](Point p) {
         return [&, p](std::size_t i, double x) mutable {
             Probed probed;
             p.v[i] = x;
-            const study::CaseInputs c = caseAt(p);
-            if (stopAsked()) {
+            SharedSamples::Sample sample;
+            switch (sampleAt(p, true, budget, sample, probed.steps)) {
+            case Found::Stopped:
                 probed.halt = Halt::Cancelled;
                 return probed;
-            }
-            if (budget > 0.0) {
-                const study::CaseModel model = study::caseModel(c);
-                if (model.grid.tooLong || model.grid.nt > budget) {
-                    probed.halt = Halt::Budget;
-                    probed.steps = model.grid.tooLong ? std::numeric_limits<double>::infinity() : model.grid.nt;
-                    return probed;
-                }
-            }
-            const CaseResult r = compute(c, nullptr, stop);
-            if (r.stopped) {
-                probed.halt = Halt::Cancelled;
+            case Found::OverBudget:
+                probed.halt = Halt::Budget;
                 return probed;
+            case Found::Computed:
+                break;
             }
-            take(r, p);
+            take(sample, p);
             probed.row = emptyRow(0, x);
-            takeCase(probed.row, r, 0.0);
-            if (r.status != Status::Ok) probed.halt = Halt::NotOk;
+            if (sample.status != Status::Ok) {
+                probed.row.status = sample.status;
+                probed.halt = Halt::NotOk;
+                return probed;
+            }
+            std::copy(std::begin(sample.magnitude), std::end(sample.magnitude), probed.row.magnitude);
+            std::fill(std::begin(probed.row.at), std::end(probed.row.at), 0.0);
             return probed;
         };
     };
@@ -282,9 +380,9 @@ BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Ban
             // so that a flat band is refined once, not at every sample).
             bool largest = true;
             for (std::size_t i = 0; i < d && largest; ++i) {
-                const std::size_t k = (j / stride[i]) % n;
+                const std::size_t k = (j / stride[i]) % count[i];
                 if (k > 0 && values[j - stride[i]][q] >= values[j][q]) largest = false;
-                if (k + 1 < n && values[j + stride[i]][q] > values[j][q]) largest = false;
+                if (k + 1 < count[i] && values[j + stride[i]][q] > values[j][q]) largest = false;
             }
             if (!largest) continue;
             // Refined one band at a time, between the neighbouring samples
@@ -295,8 +393,20 @@ BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Ban
             for (int pass = 0; pass < kMostPasses; ++pass) {
                 bool improved = false;
                 for (std::size_t i = 0; i < d; ++i) {
-                    const double width = (Real(hi[i]) - Real(lo[i])).value * step;
-                    const double a = std::max(lo[i], at.v[i] - width), b = std::min(hi[i], at.v[i] + width);
+                    double a = lo[i], b = hi[i];
+                    if (onLattice[i]) {
+                        // Between the samples about the point: its neighbours,
+                        // or the two it lies between.
+                        const std::vector<double>& s = sampled[i];
+                        const auto above = std::upper_bound(s.begin(), s.end(), at.v[i]);
+                        if (above != s.end()) b = *above;
+                        auto below = std::lower_bound(s.begin(), s.end(), at.v[i]);
+                        if (below != s.begin()) a = *--below;
+                    } else {
+                        const double width = (Real(hi[i]) - Real(lo[i])).value * step;
+                        a = std::max(lo[i], at.v[i] - width);
+                        b = std::min(hi[i], at.v[i] + width);
+                    }
                     auto probe = probeAt(at);
                     Point found = at;
                     double foundValue = best;

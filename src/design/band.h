@@ -5,8 +5,11 @@
 // until no option improves it. The worst is the largest value computed: a
 // maximum narrower than the samples' spacing that no refining reaches is
 // missed.
+#include <array>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -37,9 +40,37 @@ struct BandedCase {
     bool stopped = false;
 };
 
+// The samples of bands on a lattice, kept as they are computed so that rows
+// whose bands overlap compute each once; safe on many threads. It keeps at
+// most kMostSharedSamples, and starts afresh when full, so that its memory
+// does not grow with the grid.
+class SharedSamples {
+public:
+    struct Sample {
+        Status status = Status::Ok;
+        std::int32_t nt = 0;
+        double magnitude[kQuantityCount] = {};
+    };
+    bool find(const study::CaseInputs& c, Sample& sample) const;
+    // False when the case was kept already (computed on another thread too).
+    bool keep(const study::CaseInputs& c, const Sample& sample);
+
+private:
+    // The case's inputs bit for bit, its number left out.
+    using Key = std::array<std::uint64_t, 16>;
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    static Key keyOf(const study::CaseInputs& c);
+    mutable std::mutex mutex_;
+    std::unordered_map<Key, Sample, KeyHash> kept_;
+};
+inline constexpr std::size_t kMostSharedSamples = std::size_t{1} << 18;
+
 // The samples are computed whatever their steps; a point refined between
 // them over `budget` steps (0: no budget) is not, and halts that refining.
 BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Band>& bands, unsigned samples,
-                          study::CaseComputer compute, double budget, const StopFlag* stop);
+                          study::CaseComputer compute, double budget, const StopFlag* stop,
+                          SharedSamples* shared = nullptr);
 
 }  // namespace pexmoor::design

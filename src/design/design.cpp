@@ -84,6 +84,7 @@ bool Design::start(const Study& study, const Grid& grid, const Question& questio
             }
         }
     }
+    placeOnLattices();
     layout_ = study::RowLayout(grid, worst);
     const std::uint64_t rows = layout_.rows();
     if (rows > kMostRows) {
@@ -98,6 +99,31 @@ bool Design::start(const Study& study, const Grid& grid, const Question& questio
         rows_.push_back(emptyRow(i, oneVaried ? layout_.valueOf(layout_.varied()[0], i) : 0.0));
     }
     return true;
+}
+
+void Design::placeOnLattices()
+{
+    shared_.reset();
+    const unsigned n = std::max(2u, question_.bandSamples);
+    for (Band& b : question_.bands) {
+        b.latticeCount = 0;
+        const study::Values& values = study_->values[b.option];
+        if (!b.relative || values.size() < 2 || !values.logarithmic()) continue;
+        double least = values.at(0), most = least;
+        for (std::uint64_t k = 1; k < values.size(); ++k) {
+            least = std::min(least, values.at(k));
+            most = std::max(most, values.at(k));
+        }
+        // From the lowest band's lower end to the highest's upper end, no
+        // coarser than the band's own n samples.
+        b.latticeFrom = b.from(least);
+        b.latticeTo = b.to(most);
+        const double spacing = (std::log1p(b.fraction) - std::log1p(-b.fraction)) / (n - 1);
+        const double intervals = std::ceil(std::log(b.latticeTo / b.latticeFrom) / spacing);
+        if (!(b.latticeFrom > 0.0 && intervals >= 1.0 && intervals < 1e12)) continue;
+        b.latticeCount = static_cast<std::uint64_t>(intervals) + 1;
+        if (!shared_) shared_ = std::make_shared<SharedSamples>();
+    }
 }
 
 void Design::add(const CaseResult& r)

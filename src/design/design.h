@@ -175,6 +175,9 @@ private:
     Probed pointAt(double x);
     void takeBanded(Judged& row, const BandedCase& b, double worstValue);
     void findTolerance();
+    // Relative bands on options spaced geometrically take their samples
+    // from one lattice, shared between the rows.
+    void placeOnLattices();
     // The grid's rows closed: the best among them, the stretches along one
     // option or the map of two.
     bool judgeRows();
@@ -207,6 +210,7 @@ private:
     std::vector<RefineStop> stops_;
     std::vector<MapRow> map_;
     bool slice_ = false;  // one row of a map: no tolerance of its own
+    std::shared_ptr<SharedSamples> shared_;  // the samples on lattices, shared with the map's rows
 };
 
 // The answer judges at most this many rows (envelope rows or cases), one

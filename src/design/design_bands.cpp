@@ -117,7 +117,8 @@ bool Design::runBanded(const study::CaseSource& cases, double budget,
                 b.stopped = true;
                 return b;
             }
-            return worstOverBands(cases.inputs(j), question_.bands, question_.bandSamples, compute_, budget, &stop);
+            return worstOverBands(cases.inputs(j), question_.bands, question_.bandSamples, compute_, budget, &stop,
+                                  shared_.get());
         },
         [&](BandedCase&& b) {
             if (b.stopped || stopAsked()) return false;

@@ -24,6 +24,7 @@ void Design::findMap()
         Design& d = *design;
         d.compute_ = compute_;
         d.slice_ = true;
+        d.shared_ = shared_;
         d.largestSteps_ = largestSteps_;
         std::uint64_t k = 0;
         for (const Judged& row : rows_) {

@@ -44,6 +44,12 @@ struct Band {
     double fraction = 0.0;  // relative: 0.2 for 20%
     study::Values ends;     // an interval: its two ends, read as a list of two
     std::string written;    // as given, "k2=20%"
+    // A relative band on an option the grid spaces geometrically takes its
+    // inner samples from one lattice of the whole grid (count values spaced
+    // geometrically from latticeFrom to latticeTo), so that neighbouring
+    // rows, whose bands overlap, share them. latticeCount 0: samples of its own.
+    double latticeFrom = 0.0, latticeTo = 0.0;
+    std::uint64_t latticeCount = 0;
     // The band's ends about a value of the option (the dialogue's unit).
     double from(double value) const;
     double to(double value) const;
