@@ -596,8 +596,8 @@ TEST(SweepDesign, RowsShareTheSamplesOfARelativeBandOnAGeometricGrid)
         computed.insert(computedK2.begin(), computedK2.end());
     }
     // Every case computed is counted (the tolerance's grid among them).
-    EXPECT_EQ(computed.size(), oneThread.design.bandCases() + oneThread.design.refinedCases() +
-                                   oneThread.design.toleranceCases());
+    EXPECT_EQ(computed.size(),
+              oneThread.design.bandCases() + oneThread.design.refinedCases() + oneThread.design.toleranceCases());
     // The lattice from 16,000 to 240,000 N/m, no coarser than ln(1.2 / 0.8) / 8
     // (55 values, its first and last the outermost bands' ends): each of its
     // values computed once, and each row's ends once.

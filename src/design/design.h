@@ -209,7 +209,7 @@ private:
     std::uint64_t toleranceCases_ = 0;
     std::vector<RefineStop> stops_;
     std::vector<MapRow> map_;
-    bool slice_ = false;  // one row of a map: no tolerance of its own
+    bool slice_ = false;                     // one row of a map: no tolerance of its own
     std::shared_ptr<SharedSamples> shared_;  // the samples on lattices, shared with the map's rows
 };
 
