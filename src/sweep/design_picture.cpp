@@ -145,18 +145,12 @@ std::string DesignPicture::draw() const
         facts += std::to_string(o.values[w].size()) + " values of " + parameterName(w);
     }
     if (design_ != nullptr && design_->banded()) {
-        facts += overWorst ? " and the bands " : "the bands ";
-        for (std::size_t k = 0; k < o.question.bands.size(); ++k)
-            facts += (k > 0 ? ", " : "") + o.question.bands[k].written;
+        facts += (overWorst ? " and the bands " : "the bands ") + bandsText(o);
     }
     if (enveloped) facts += "; ";
     facts += std::string(o.units == kEnglish ? "English" : "metric") +
              " units; the largest magnitude of each quantity over the record";
-    for (std::size_t k = 0; k < limits.size(); ++k) {
-        const design::Limit& l = limits[k];
-        facts += (k == 0 ? "; limits " : ", ") + std::string(design::quantityName(l.quantity)) + " \u2264 " +
-                 labelNumber(shownPeak(l.quantity, l.value, o.units)) + " " + design::readableUnit(l.quantity, o.units);
-    }
+    facts += limitsText(limits, o.units);
     std::string title = o.title;
     if (title.empty()) {
         title = "Peaks against " + withUnit(xShown.name, xShown.unit);

@@ -81,15 +81,9 @@ std::string mapPicture(const design::Design& d, const SweepOptions& o)
                  parameterName(o.question.worst);
     }
     if (d.banded()) {
-        facts += d.enveloped() ? " and the bands " : ", each the worst over the bands ";
-        for (std::size_t k = 0; k < o.question.bands.size(); ++k)
-            facts += (k > 0 ? ", " : "") + o.question.bands[k].written;
+        facts += (d.enveloped() ? " and the bands " : ", each the worst over the bands ") + bandsText(o);
     }
-    for (std::size_t k = 0; k < limits.size(); ++k) {
-        const design::Limit& l = limits[k];
-        facts += (k == 0 ? "; limits " : ", ") + std::string(design::quantityName(l.quantity)) + " \u2264 " +
-                 labelNumber(shownPeak(l.quantity, l.value, o.units)) + " " + design::readableUnit(l.quantity, o.units);
-    }
+    facts += limitsText(limits, o.units);
     std::string title = o.title;
     if (title.empty()) {
         title = "Where every limit holds: " + withUnit(xShown.name, xShown.unit) + " against " +

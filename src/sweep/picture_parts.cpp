@@ -40,6 +40,24 @@ std::string withUnit(const std::string& name, const std::string& unit)
     return unit.empty() ? name : name + " (" + unit + ")";
 }
 
+std::string bandsText(const SweepOptions& o)
+{
+    std::string text;
+    for (std::size_t k = 0; k < o.question.bands.size(); ++k) text += (k > 0 ? ", " : "") + o.question.bands[k].written;
+    return text;
+}
+
+std::string limitsText(const std::vector<design::Limit>& limits, UnitSystem units)
+{
+    std::string text;
+    for (std::size_t k = 0; k < limits.size(); ++k) {
+        const design::Limit& l = limits[k];
+        text += (k == 0 ? "; limits " : ", ") + std::string(design::quantityName(l.quantity)) + " \u2264 " +
+                labelNumber(shownPeak(l.quantity, l.value, units)) + " " + design::readableUnit(l.quantity, units);
+    }
+    return text;
+}
+
 void footNotes(Svg& svg, const std::vector<std::string>& lines)
 {
     double y = 812;

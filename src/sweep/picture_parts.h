@@ -42,6 +42,11 @@ std::string valueText(const Shown& s, double value);
 
 std::string withUnit(const std::string& name, const std::string& unit);
 
+// The bands as given, "k2=20%, zeta=0.03:0.08".
+std::string bandsText(const SweepOptions& o);
+// "; limits acc2 ≤ 14 G, defl ≤ 30 mm" for a picture's facts, or nothing.
+std::string limitsText(const std::vector<design::Limit>& limits, UnitSystem units);
+
 // Notes at the foot of the page, each line cut to what fits.
 void footNotes(Svg& svg, const std::vector<std::string>& lines);
 
