@@ -182,7 +182,7 @@ companion::CaseFacts caseFacts(const CaseResult& r, const SweepOptions& options)
         in.pulseNote = ", from " +
                        (d.heightText.empty() ? std::string("a velocity change of ")
                                              : "a drop of " + htmlText(d.heightText) + " with a rebound of " +
-                                                   fourDigits(d.rebound) + ": a velocity change of ") +
+                                                   plainNumber(d.rebound) + ": a velocity change of ") +
                        fourDigits(study::velocityInUnits(d.dv, c.units)) + "\u00a0" + design::velocityUnit(c.units);
     }
     f.modes = modalTexts(c);
