@@ -60,8 +60,9 @@ def test_a_drop_gives_each_duration_its_amplitude():
     english = pexmoor.System.matrices(m11=40, m12=0, m22=12, k11=460, k12=-60, k22=60, zeta=0.05, dur="11ms",
                                       drop="30in", rebound=0.5, units="english")
     assert english.case["amp"] == pytest.approx(84.4404611909, rel=1e-12)
-    assert pexmoor.System.chain(m1=40, k1=4e5, m2=12, k2=6e4, zeta=0.05, dur="11ms", amp=box.case["amp"]).peaks() \
-        == box.peaks()
+    with pytest.warns(pexmoor.PexmoorSlipWarning):  # an amplitude in m/sec^2, written so on purpose
+        same = pexmoor.System.chain(m1=40, k1=4e5, m2=12, k2=6e4, zeta=0.05, dur="11ms", amp=box.case["amp"])
+    assert same.peaks() == box.peaks()
     with pytest.raises(ValueError, match="^both --amp and --drop given"):
         pexmoor.System.chain(m1=40, k1=4e5, m2=12, k2=6e4, zeta=0.05, dur="11ms", amp="20g", drop="76cm")
     with pytest.raises(ValueError, match="^--rebound 0.5 without --drop"):
