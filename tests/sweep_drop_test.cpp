@@ -114,6 +114,28 @@ TEST(SweepDrop, TheAnswerSaysTheDropAndEachPulse)
         << english.out;
 }
 
+TEST(SweepDrop, TheReportSaysTheDrop)
+{
+    TempFolder folder;
+    // One case: its pulse with the drop it comes from.
+    ChildRun run = runSweep(folder.path, join(kModel, {"--dur", "11ms", "--drop", "76cm", "--rebound", "0.2",
+                                                       "--report", "one.html", "--csv", "one.csv"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string one = readFile(folder.path / "one.html");
+    // 1.2 x 3.860843 = 4.633012 m/s; pi 4.633012 / 0.022 / g = 67.46 G.
+    EXPECT_NE(one.find("half-sine of 67.46 G"), std::string::npos);
+    EXPECT_NE(one.find("from a drop of 76cm with a rebound of 0.2: a velocity change of 4.633\u00a0m/s"),
+              std::string::npos);
+    // A study: the drop's options and each duration's amplitude.
+    run = runSweep(folder.path,
+                   join(kModel, {"--dur", "6ms,11ms", "--dv", "150in/s", "--report", "study.html", "--csv", "s.csv"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string study = readFile(folder.path / "study.html");
+    EXPECT_NE(study.find("<td>--dv</td><td>150in/s</td>"), std::string::npos);
+    EXPECT_NE(study.find("Drop: velocity change 3.81 m/s; amp 101.7 G for dur 6 ms, 55.48 G for dur 11 ms."),
+              std::string::npos);
+}
+
 TEST(SweepDrop, AnIntervalBandOnTheDurationCarriesTheDrop)
 {
     // Over a band of durations each sampled pulse has the drop's velocity
