@@ -105,6 +105,11 @@ TEST(SweepDrop, TheAnswerSaysTheDropAndEachPulse)
         << json.out;
     EXPECT_NE(json.out.find("{\"dur\":0.011,\"amp\":551.327078754903"), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"height\":\"m\",\"dv\":\"m/sec\",\"amp\":\"m/sec^2\""), std::string::npos) << json.out;
+    // A duration of 0 has no half-sine of that velocity change: said so, and
+    // its case has no steps.
+    const ChildRun none = runSweep(folder.path, join(kModel, {"--dur", "0,11ms", "--drop", "76cm", "--best", "acc2"}));
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_NE(none.out.find("; amp not finite for dur 0 ms, 56.22 G for dur 11 ms\n"), std::string::npos) << none.out;
     // In English units: in, in/s and G.
     const ChildRun english = runSweep(
         folder.path, join(kEnglishModel, {"--dur", "6ms", "--drop", "30in", "--rebound", "0.5", "--best", "acc2"}));

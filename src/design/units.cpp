@@ -1,6 +1,7 @@
 #include "design/units.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -190,8 +191,11 @@ std::string dropText(const Study& study)
     if (!d.heightText.empty()) text += d.heightText + ", rebound " + plainNumber(d.rebound) + ": ";
     text += "velocity change " + plainNumber(study::velocityInUnits(d.dv, units)) + " " + velocityUnit(units) + "; ";
     const study::Values& durs = study.values[study::kDur];
+    // A duration of 0 has no pulse of that velocity change: its amplitude
+    // is not finite (and its case has no steps).
     auto pulse = [&](double dur) {
-        return plainNumber(amplitudeInG(study::dropAmplitude(d.dv, dur, units), units)) + " G for dur " +
+        const double g = amplitudeInG(study::dropAmplitude(d.dv, dur, units), units);
+        return (std::isfinite(g) ? plainNumber(g) + " G" : std::string("not finite")) + " for dur " +
                gridValueText(study, study::kDur, dur);
     };
     if (durs.size() <= kMostListed) {
