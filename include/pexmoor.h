@@ -92,7 +92,11 @@ typedef struct pexmoor_case {
 /* The option of a study by its name, as the sweep's command line gives it
  * without the dashes ("m1", "k2", "zeta", "zeta1", "dur", "amp", "m11", ...),
  * and its text: a value, a list a,b,c, a range from:to:count or
- * from:to:count:log; "ms" on a duration, "g" on an amplitude. */
+ * from:to:count:log; "ms" on a duration, "g" on an amplitude. In place of
+ * "amp", a drop: "drop" (a height with its unit, "76cm", "30in") with
+ * "rebound" (the coefficient of restitution, "0.5"; 0 when not given), or
+ * "dv" (the velocity change, "3.9m/s", "150in/s"): each duration's half-sine
+ * then has that velocity change, amp = pi dv / (2 dur), in each case's amp. */
 typedef struct pexmoor_option {
     const char* name;
     const char* text;

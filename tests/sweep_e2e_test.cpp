@@ -193,7 +193,7 @@ TEST(SweepEndToEnd, HelpShowsTheOptionsAndExamplesThatRun)
         words.erase(words.begin());  // the program's name
         examples.push_back(words);
     }
-    EXPECT_EQ(examples.size(), 4u) << help.out;
+    EXPECT_EQ(examples.size(), 5u) << help.out;
     for (const std::vector<std::string>& example : examples) {
         const ChildRun run = runSweep(folder.path, example);
         EXPECT_EQ(run.status, 0) << run.err;

@@ -336,8 +336,11 @@ class System:
     System.chain(m1, k1, m2, k2, ...) or System.matrices(m11, m12, m22, k11,
     k12, k22, ...), with zeta (both modes) or zeta1 and zeta2, dur (sec, or
     "11ms") and amp (G in English units, m/sec^2 in metric ones, or "20g"),
-    units "metric" (kg, N/m) or "english" (lbm, lbf/in). Values are numbers or
-    texts with the sweep's suffixes."""
+    or in place of amp a drop: drop (a height with its unit, "76cm", "30in")
+    with rebound (the coefficient of restitution, 0 to 1, 0 by default), or
+    dv (the velocity change, "3.9m/s", "150in/s"), the half-sine then of
+    amplitude pi dv / (2 dur); units "metric" (kg, N/m) or "english" (lbm,
+    lbf/in). Values are numbers or texts with the sweep's suffixes."""
 
     def __init__(self, case):
         self._case = case
@@ -353,19 +356,29 @@ class System:
         return cls(Case.from_buffer_copy(cases.tobytes()))
 
     @classmethod
-    def chain(cls, m1, k1, m2, k2, *, zeta=None, zeta1=None, zeta2=None, dur, amp, units="metric"):
+    def chain(cls, m1, k1, m2, k2, *, zeta=None, zeta1=None, zeta2=None, dur, amp=None, drop=None, rebound=None,
+              dv=None, units="metric"):
         options = dict(m1=m1, k1=k1, m2=m2, k2=k2)
         options.update(cls._damping(zeta, zeta1, zeta2))
-        options.update(dur=dur, amp=amp)
+        options.update(dur=dur)
+        options.update(cls._pulse(amp, drop, rebound, dv))
         return cls._of(units, options)
 
     @classmethod
-    def matrices(cls, m11, m12, m22, k11, k12, k22, *, zeta=None, zeta1=None, zeta2=None, dur, amp,
-                 units="metric"):
+    def matrices(cls, m11, m12, m22, k11, k12, k22, *, zeta=None, zeta1=None, zeta2=None, dur, amp=None, drop=None,
+                 rebound=None, dv=None, units="metric"):
         options = dict(m11=m11, m12=m12, m22=m22, k11=k11, k12=k12, k22=k22)
         options.update(cls._damping(zeta, zeta1, zeta2))
-        options.update(dur=dur, amp=amp)
+        options.update(dur=dur)
+        options.update(cls._pulse(amp, drop, rebound, dv))
         return cls._of(units, options)
+
+    @staticmethod
+    def _pulse(amp, drop, rebound, dv):
+        # The amplitude, or a drop in its place: only what is given, so that
+        # the library says what is missing or given twice.
+        return {name: value for name, value in (("amp", amp), ("drop", drop), ("rebound", rebound), ("dv", dv))
+                if value is not None}
 
     @staticmethod
     def _damping(zeta, zeta1, zeta2):
@@ -558,7 +571,9 @@ def sweep(*, units="metric", threads=None, progress=None, **options):
     The options are the sweep's, without dashes and in the order the cases
     vary (the last varied one fastest): each a value, a text in the sweep's
     grammar ("20000:200000:7:log", "2ms,5ms", "20g"), a list or a numpy
-    array. threads: the threads to work on (every core by default);
+    array. In place of amp, a drop: drop="76cm" with rebound=0.5, or
+    dv="3.9m/s", each duration's half-sine then with that velocity change.
+    threads: the threads to work on (every core by default);
     progress(done, total): called now and then, returning False stops the
     sweep (Cancelled); Ctrl+C stops it too (KeyboardInterrupt)."""
     u = _units(units)

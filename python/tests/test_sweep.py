@@ -20,6 +20,10 @@ STUDIES = [
     pytest.param(["--english", "--m11", "200", "--m12", "0", "--m22", "50", "--k11", "7000", "--k12", "-2000",
                   "--k22", "1000:3000:3", "--zeta1", "0.05", "--zeta2", "0.02", "--dur", "0,11ms,1e30",
                   "--amp", "30,2g"], id="english-matrices-with-refusals"),
+    pytest.param(["--m1", "40", "--k1", "400000", "--m2", "12", "--k2", "60000", "--zeta", "0.05",
+                  "--dur", "6ms,11ms", "--drop", "76cm", "--rebound", "0.5"], id="drop"),
+    pytest.param(["--english", "--m1", "80", "--k1", "2000", "--m2", "25", "--k2", "400", "--zeta", "0.05",
+                  "--dv", "150in/s", "--dur", "6ms:20ms:3"], id="english-velocity-change"),
 ]
 
 
@@ -46,6 +50,23 @@ def test_sweep_is_the_table_bit_for_bit(tmp_path, sweep_exe, argv):
             got = column.view(np.uint64)
             assert np.array_equal(got, np.array([float(v) for v in want]).view(np.uint64)) or \
                 all(str(g) == str(float(w)) for g, w in zip(column.tolist(), want)), name
+
+
+def test_a_drop_gives_each_duration_its_amplitude():
+    # 76 cm, no rebound: dV = sqrt(2 x 9.80665 x 0.76) = 3.860843 m/s; at
+    # 11 ms amp = pi dV / 0.022 = 551.3271 m/sec^2 (56.21972 G), worked out by hand.
+    box = pexmoor.System.chain(m1=40, k1=4e5, m2=12, k2=6e4, zeta=0.05, dur="11ms", drop="76cm")
+    assert box.case["amp"] == pytest.approx(551.3270787549, rel=1e-12)
+    english = pexmoor.System.matrices(m11=40, m12=0, m22=12, k11=460, k12=-60, k22=60, zeta=0.05, dur="11ms",
+                                      drop="30in", rebound=0.5, units="english")
+    assert english.case["amp"] == pytest.approx(84.4404611909, rel=1e-12)
+    with pytest.warns(pexmoor.PexmoorSlipWarning):  # an amplitude in m/sec^2, written so on purpose
+        same = pexmoor.System.chain(m1=40, k1=4e5, m2=12, k2=6e4, zeta=0.05, dur="11ms", amp=box.case["amp"])
+    assert same.peaks() == box.peaks()
+    with pytest.raises(ValueError, match="^both --amp and --drop given"):
+        pexmoor.System.chain(m1=40, k1=4e5, m2=12, k2=6e4, zeta=0.05, dur="11ms", amp="20g", drop="76cm")
+    with pytest.raises(ValueError, match="^--rebound 0.5 without --drop"):
+        pexmoor.System.chain(m1=40, k1=4e5, m2=12, k2=6e4, zeta=0.05, dur="11ms", dv="3.9m/s", rebound=0.5)
 
 
 def test_arrays_and_the_grammar_give_the_same_study():

@@ -154,6 +154,7 @@ std::string inputsTable(const ReportPage& page, const ModelInputs& in, const std
         std::string pulse = "half-sine of " + withUnit(fourDigits(g), "G");
         if (!english) pulse += " (" + withUnit(fourDigits(in.amp), "m/sec\u00b2") + ")";
         pulse += " for " + withUnit(fourDigits((Real(in.dur) * 1000.0).value), "ms");
+        pulse += in.pulseNote;
         t.rows.push_back({"base pulse", pulse});
     } else {
         t.rows.push_back({"base pulse", "not in the record"});

@@ -30,9 +30,10 @@ struct ModelInputs {
     bool dampingKnown = false;
     double zeta1 = 0, zeta2 = 0;
     bool pulseKnown = false;
-    double dur = 0;       // sec
-    double amp = 0;       // G (English) or m/sec^2 (metric)
-    std::string missing;  // HTML: why the damping or the pulse is not given
+    double dur = 0;         // sec
+    double amp = 0;         // G (English) or m/sec^2 (metric)
+    std::string pulseNote;  // HTML: after the pulse, where its amplitude comes from; none when empty
+    std::string missing;    // HTML: why the damping or the pulse is not given
 };
 
 // The modal analysis in quelby.out's own texts (%12.4f, %14.4f), blanks

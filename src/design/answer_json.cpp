@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "design/answer.h"
 #include "design/units.h"
@@ -11,6 +12,8 @@
 namespace pexmoor::design {
 
 namespace {
+
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 // A number as the table writes it, or null where JSON has no number.
 void jsonNumber(std::string& out, double v)
@@ -321,7 +324,38 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
         j += ':';
         jsonString(j, tableUnitOf(p, study));
     }
-    j += "},\"notes\":[";
+    if (study.drop.given) {
+        const bool english = units == kEnglish;
+        j += english ? ",\"height\":\"in\",\"dv\":\"in/sec\"" : ",\"height\":\"m\",\"dv\":\"m/sec\"";
+        j += ",\"amp\":";
+        jsonString(j, tableUnitOf(study::kAmp, study));
+    }
+    j += '}';
+    // A drop: in the table's units (m or in, m/sec or in/sec), and each grid
+    // duration's amplitude in the table's unit and in G.
+    if (study.drop.given) {
+        const study::Drop& d = study.drop;
+        j += ",\"drop\":{\"height\":";
+        jsonNumber(j, d.heightText.empty() ? kNotANumber : study::heightInUnits(d.height, units));
+        j += ",\"rebound\":";
+        jsonNumber(j, d.heightText.empty() ? kNotANumber : d.rebound);
+        j += ",\"dv\":";
+        jsonNumber(j, study::velocityInUnits(d.dv, units));
+        j += ",\"pulses\":[";
+        const study::Values& durs = study.values[study::kDur];
+        for (std::uint64_t k = 0; k < durs.size(); ++k) {
+            const double amp = study::dropAmplitude(d.dv, durs.at(k), units);
+            j += k > 0 ? ",{\"dur\":" : "{\"dur\":";
+            jsonNumber(j, durs.at(k));
+            j += ",\"amp\":";
+            jsonNumber(j, amp);
+            j += ",\"amp_g\":";
+            jsonNumber(j, amplitudeInG(amp, units));
+            j += '}';
+        }
+        j += "]}";
+    }
+    j += ",\"notes\":[";
     for (std::size_t k = 0; k < notes.size(); ++k) {
         if (k > 0) j += ',';
         jsonString(j, notes[k]);

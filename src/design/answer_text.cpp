@@ -249,6 +249,7 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
                   " values";
     }
     text += "Varied: " + (varied.empty() ? std::string("nothing") : varied) + "\n";
+    if (study.drop.given) text += dropText(study) + "\n";
     if (design.enveloped()) text += "For " + worstText(study, question.worst) + ": each peak is the worst over them\n";
     if (design.banded()) text += bandsText(design);
     // One row over its bands: its worst peaks, and where in the bands each lies.

@@ -105,7 +105,7 @@ void setParameter(study::CaseInputs& c, Parameter p, double value)
         c.zeta2 = value;
         break;
     case study::kDur:
-        c.dur = value;
+        study::setDuration(c, value);
         break;
     case study::kAmp:
         c.amp = value;

@@ -163,10 +163,14 @@ bool readWhole(std::string_view text, std::uint64_t& value)
     return true;
 }
 
-bool isStudyOption(std::string_view name) { return study::parameterNamed(std::string(name)) != kParameterCount; }
+bool isStudyOption(std::string_view name)
+{
+    return study::parameterNamed(std::string(name)) != kParameterCount || study::isDropOption(name);
+}
 
 bool readStudyOption(Reading& reading, std::string_view name, std::string_view text, std::string& message)
 {
+    if (study::isDropOption(name)) return study::readDropOption(reading.study, name, text, message);
     const Parameter p = study::parameterNamed(std::string(name));
     if (p == kParameterCount) {
         message = "unknown option " + dashed(name);
@@ -270,6 +274,12 @@ bool readThreads(std::string_view text, unsigned& threads, std::string& message)
 bool finishReading(Reading& reading, UnitSystem units, std::string& message)
 {
     reading.study.units = units;
+    for (const Band& b : reading.question.bands) {
+        if (b.option == study::kAmp && reading.study.drop.given) {
+            message = "--band " + b.written + ": the drop gives each duration its amplitude; band the duration";
+            return false;
+        }
+    }
     // An interval band stands in place of its option's values: the option
     // itself may be left out (its first end then stands for it).
     for (const Band& b : reading.question.bands) {

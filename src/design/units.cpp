@@ -1,5 +1,7 @@
 #include "design/units.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -173,6 +175,40 @@ std::string gridValueText(const Study& study, Parameter p, double value)
         if (std::strtod(text.c_str(), nullptr) == given) break;
     }
     return text + (s.unit.empty() ? "" : " " + s.unit);
+}
+
+double amplitudeInG(double amp, UnitSystem units) { return units == kEnglish ? amp : amp / kStandardGravity; }
+
+const char* velocityUnit(UnitSystem units) { return units == kEnglish ? "in/s" : "m/s"; }
+
+std::string dropText(const Study& study)
+{
+    const study::Drop& d = study.drop;
+    if (!d.given) return "";
+    constexpr std::uint64_t kMostListed = 8;
+    const UnitSystem units = study.units;
+    std::string text = "Drop: ";
+    if (!d.heightText.empty()) text += d.heightText + ", rebound " + plainNumber(d.rebound) + ": ";
+    text += "velocity change " + plainNumber(study::velocityInUnits(d.dv, units)) + " " + velocityUnit(units) + "; ";
+    const study::Values& durs = study.values[study::kDur];
+    // A duration of 0 has no pulse of that velocity change: its amplitude
+    // is not finite (and its case has no steps).
+    auto pulse = [&](double dur) {
+        const double g = amplitudeInG(study::dropAmplitude(d.dv, dur, units), units);
+        return (std::isfinite(g) ? plainNumber(g) + " G" : std::string("not finite")) + " for dur " +
+               gridValueText(study, study::kDur, dur);
+    };
+    if (durs.size() <= kMostListed) {
+        text += "amp ";
+        for (std::uint64_t k = 0; k < durs.size(); ++k) text += (k > 0 ? ", " : "") + pulse(durs.at(k));
+        return text;
+    }
+    double shortest = durs.at(0), longest = durs.at(0);
+    for (std::uint64_t k = 1; k < durs.size(); ++k) {
+        shortest = std::min(shortest, durs.at(k));
+        longest = std::max(longest, durs.at(k));
+    }
+    return text + "amp from " + pulse(longest) + " to " + pulse(shortest);
 }
 
 }  // namespace pexmoor::design

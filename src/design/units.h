@@ -65,4 +65,14 @@ double tableValueOf(const Study& study, Parameter p, const Printed& v);
 // as it takes to read back as it was given (0.9999999, not 1).
 std::string gridValueText(const Study& study, Parameter p, double value);
 
+// A drop's pulses for a person, one line without its line end: the drop,
+// its velocity change (m/s or in/s) and each grid duration's amplitude in G
+// ("Drop: 76cm, rebound 0: velocity change 3.861 m/s; amp 56.22 G for dur
+// 11 ms"); empty without a drop.
+std::string dropText(const Study& study);
+// An amplitude of the table's unit in G.
+double amplitudeInG(double amp, UnitSystem units);
+// The unit of a velocity change for a person: "m/s" or "in/s".
+const char* velocityUnit(UnitSystem units);
+
 }  // namespace pexmoor::design

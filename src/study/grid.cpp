@@ -62,9 +62,21 @@ CaseInputs Grid::inputs(std::uint64_t number) const
         c.zeta1 = value(kZeta1);
         c.zeta2 = value(kZeta2);
     }
-    c.dur = value(kDur);
-    c.amp = value(kAmp);
+    c.drop = o.drop.given;
+    c.dv = o.drop.dv;
+    if (c.drop) {
+        setDuration(c, value(kDur));
+    } else {
+        c.dur = value(kDur);
+        c.amp = value(kAmp);
+    }
     return c;
+}
+
+void setDuration(CaseInputs& c, double dur)
+{
+    c.dur = dur;
+    if (c.drop) c.amp = dropAmplitude(c.dv, dur, c.units);
 }
 
 RowLayout::RowLayout(const Grid& grid, Parameter without) : grid_(&grid), without_(without)

@@ -23,7 +23,14 @@ struct CaseInputs {
     double zeta1 = 0, zeta2 = 0;
     double dur = 0;  // sec
     double amp = 0;  // G (English) or m/sec^2 (metric)
+    // From a drop: the velocity change `dv` (m/sec) that every pulse has, the
+    // amplitude following the duration (setDuration).
+    bool drop = false;
+    double dv = 0;
 };
+
+// A case's duration changed, and with a drop its amplitude with it.
+void setDuration(CaseInputs& c, double dur);
 
 class Grid {
 public:

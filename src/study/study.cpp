@@ -72,8 +72,23 @@ bool checkModel(Study& o, std::string& message)
         message = "--dur is missing: the half-sine duration";
         return false;
     }
-    if (!o.given[kAmp]) {
-        message = "--amp is missing: the half-sine amplitude";
+    const Drop& d = o.drop;
+    if (!d.reboundText.empty() && d.heightText.empty()) {
+        message =
+            "--rebound " + d.reboundText + " without --drop: the coefficient of restitution is of a drop's rebound";
+        return false;
+    }
+    if (!d.heightText.empty() && !d.dvText.empty()) {
+        message = "both --drop and --dv given: the drop gives the velocity change; give one";
+        return false;
+    }
+    if (o.given[kAmp] && d.given) {
+        message = std::string("both --amp and ") + (d.heightText.empty() ? "--dv" : "--drop") +
+                  " given: the drop gives each duration its amplitude; give one";
+        return false;
+    }
+    if (!o.given[kAmp] && !d.given) {
+        message = "--amp is missing: the half-sine amplitude (or a drop: --drop H or --dv V)";
         return false;
     }
     return true;
@@ -106,9 +121,36 @@ std::string runValueFault(Parameter p, std::string_view written, double value)
     return "";
 }
 
+bool isDropOption(std::string_view name) { return name == "drop" || name == "rebound" || name == "dv"; }
+
+bool readDropOption(Study& study, std::string_view name, std::string_view text, std::string& message)
+{
+    Drop& d = study.drop;
+    std::string& written = name == "drop" ? d.heightText : name == "rebound" ? d.reboundText : d.dvText;
+    const std::string dashedName = "--" + std::string(name);
+    if (!written.empty()) {
+        message = dashedName + " given twice";
+        return false;
+    }
+    std::string why;
+    const bool read = name == "drop"      ? parseDropHeight(text, d.height, why)
+                      : name == "rebound" ? parseRebound(text, d.rebound, why)
+                                          : parseVelocityChange(text, d.dv, why);
+    if (!read) {
+        message = dashedName + " " + std::string(text) + ": " + why;
+        return false;
+    }
+    // Kept as written; an empty text is never read as a value.
+    written = std::string(text);
+    d.given = !d.heightText.empty() || !d.dvText.empty();
+    return true;
+}
+
 bool completeStudy(Study& study, std::string& message)
 {
     if (!checkModel(study, message)) return false;
+    Drop& d = study.drop;
+    if (!d.heightText.empty()) d.dv = dropVelocityChange(d.height, d.rebound);
     // Amplitudes in G: metric ones become m/sec^2, English ones are pexmoor's G already.
     const double gravity = study.units == kEnglish ? 1.0 : kStandardGravity;
     for (Parameter p : study.order) {

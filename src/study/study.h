@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/system.h"
+#include "study/drop.h"
 #include "study/values.h"
 
 namespace pexmoor::study {
@@ -58,10 +59,19 @@ struct Study {
     bool given[kParameterCount] = {};
     Values values[kParameterCount];
     std::vector<Parameter> order;  // the parameters in the order they were given
+    // A drop in place of --amp: each duration's amplitude follows from it.
+    Drop drop;
 };
 
+// The drop's options by their names without the dashes: "drop", "rebound",
+// "dv"; whether a name is one of them.
+bool isDropOption(std::string_view name);
+// One of them read into the study; false with a message ("--drop 76: ...",
+// "--drop given twice").
+bool readDropOption(Study& study, std::string_view name, std::string_view text, std::string& message);
+
 // Once every parameter is given: false with a message when the model, the
-// damping or the pulse is missing or given in two forms, or when a value
+// damping or the pulse is missing or given in two forms (--amp and a drop), or when a value
 // cannot be resolved for the unit system (amplitudes in G become m/sec^2 in
 // metric units). Sets `chain`.
 bool completeStudy(Study& study, std::string& message);

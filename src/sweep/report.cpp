@@ -177,6 +177,14 @@ companion::CaseFacts caseFacts(const CaseResult& r, const SweepOptions& options)
     in.zeta2 = c.zeta2;
     in.dur = c.dur;
     in.amp = c.amp;
+    if (options.drop.given) {
+        const study::Drop& d = options.drop;
+        in.pulseNote = ", from " +
+                       (d.heightText.empty() ? std::string("a velocity change of ")
+                                             : "a drop of " + htmlText(d.heightText) + " with a rebound of " +
+                                                   plainNumber(d.rebound) + ": a velocity change of ") +
+                       fourDigits(study::velocityInUnits(d.dv, c.units)) + "\u00a0" + design::velocityUnit(c.units);
+    }
     f.modes = modalTexts(c);
     f.recordKnown = r.status == Status::Ok;
     f.noRecord = study::statusWords(r.status).noPeaks;
@@ -325,6 +333,11 @@ std::string SweepReport::studyReport(const std::string& picture, const std::stri
         inputs.rows.push_back({htmlText(std::string("--") + parameterName(p)), htmlText(o.values[p].text()),
                                unitOf(p, english), std::to_string(o.values[p].size())});
     }
+    const std::pair<const char*, const std::string*> drop[] = {
+        {"--drop", &o.drop.heightText}, {"--rebound", &o.drop.reboundText}, {"--dv", &o.drop.dvText}};
+    for (const auto& [name, text] : drop) {
+        if (!text->empty()) inputs.rows.push_back({name, htmlText(*text), "as written", "1"});
+    }
     std::string caption = std::string(english ? "English units" : "Metric units") + ", the model in " +
                           (o.chain ? "chain form: " + htmlText(names[0]) + " on the base through k1, " +
                                          htmlText(names[1]) + " on " + htmlText(names[0]) + " through k2"
@@ -341,6 +354,10 @@ std::string SweepReport::studyReport(const std::string& picture, const std::stri
     }
     inputs.caption = caption + ": " + statuses + ".";
     page.table(inputs);
+    if (o.drop.given) {
+        page.paragraph(htmlText(design::dropText(o) + ". Each pulse has the drop's velocity change: amp = " +
+                                "\u03c0\u00b7\u0394V / (2\u00b7dur)."));
+    }
 
     if (design_ != nullptr) answerSection(page);
 
