@@ -21,7 +21,7 @@ bool recordFrequencies(const design::SpectrumReading& asked, double h, std::vect
                              " sec gives the spectra within 0.5 % up to " + glanceNumber(highest, 4) +
                              " Hz (26 samples a period of the oscillator)";
     const std::string elsewhere =
-        "pexmoor-sweep --srs computes the masses' motion from the model itself, at any frequency";
+        "pexmoor-sweep --srs, which computes the masses' motion from the model itself, at any frequency";
     double to = asked.to;
     limited = false;
     if (asked.freqGiven) {
@@ -36,7 +36,7 @@ bool recordFrequencies(const design::SpectrumReading& asked, double h, std::vect
     }
     freq = spectrumFrequencies(asked.from, to, asked.perOctave);
     if (freq.empty()) {
-        message = "no frequency from " + glanceNumber(asked.from, 7) + " Hz: " + step + "; " + elsewhere;
+        message = "no frequency from " + glanceNumber(asked.from, 7) + " Hz: " + step + "; use " + elsewhere;
         return false;
     }
     return true;
