@@ -197,7 +197,7 @@ const char* usageText()
            "                --zeta 0.05 --dur 6ms:20ms:15 --amp 20g --worst dur \\\n"
            "                --limit acc2=10g --limit defl=30mm --best acc2 -o design.svg\n"
            "  pexmoor-sweep --m1 40 --k1 400000 --m2 12 --k2 60000 --zeta 0.05 \\\n"
-           "                --dur 11ms --amp 20g --srs --csv srs.csv\n"
+           "                --dur 11ms --amp 20g --srs --csv srs.csv -o srs.svg\n"
            "\n"
            "The number of cases and of threads is said on standard error before the work\n"
            "starts. Exit status: 0 when every case was computed (whatever its status), 1\n"
