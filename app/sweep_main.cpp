@@ -160,7 +160,7 @@ std::string spectrumSvg(const SweepOptions& options, const study::CaseModel& mod
 
 // --srs: the spectra of the one case, to --csv or standard output, and
 // with -o their picture.
-int spectra(const SweepOptions& options, const Grid& grid)
+int spectra(const SweepOptions& options, const Grid& grid, int argc, char** argv)
 {
     if (grid.cases() != 1) {
         return failed(companion::kWrongUsage, "--srs takes the spectra of one case, and the options give " +
@@ -169,6 +169,7 @@ int spectra(const SweepOptions& options, const Grid& grid)
     companion::Outputs outputs;
     const int index = options.csv.empty() ? -1 : outputs.addOutput(options.csv);
     const int pictureIndex = options.picture.empty() ? -1 : outputs.addOutput(options.picture);
+    const int reportIndex = options.report.empty() ? -1 : outputs.addOutput(options.report);
     std::string message;
     const int checked = outputs.check(message);
     if (checked != companion::kSuccess) return failed(checked, message);
@@ -202,7 +203,24 @@ int spectra(const SweepOptions& options, const Grid& grid)
                  "ends with the pulse\n",
                  options.srsQ, settings.freq.size(), settings.freq.front(), settings.freq.back(), spectra.inputEnd);
     const std::string table = study::spectrumTable(spectra, settings.kind, model.inputs.units);
-    if (pictureIndex >= 0) outputs.write(pictureIndex, spectrumSvg(options, model, spectra, settings));
+    const std::string svg =
+        pictureIndex >= 0 || reportIndex >= 0 ? spectrumSvg(options, model, spectra, settings) : std::string();
+    if (pictureIndex >= 0) outputs.write(pictureIndex, svg);
+    if (reportIndex >= 0) {
+        // The case reported as one case is, its picture the spectra.
+        SweepReport report;
+        report.start(grid, options, argc, argv);
+        report.add(study::computeCase(grid.inputs(1)));
+        report.spectra("The shock response spectra: the maximax of a one-mass oscillator at Q = " +
+                       pexmoor::labelNumber(options.srsQ) +
+                       ", of the base pulse, which ends with the pulse, and of "
+                       "the masses' absolute acceleration over the record, 0 to " +
+                       pexmoor::glanceNumber(spectra.inputEnd, 4) + " sec, taken as ended after it.");
+        std::string warning;
+        const std::string date = companion::reportDate(warning);
+        if (!warning.empty()) std::fprintf(stderr, "pexmoor-sweep: %s\n", warning.c_str());
+        outputs.write(reportIndex, report.write(svg, "", date));
+    }
     if (index >= 0) outputs.write(index, table);
     // The table on standard output first: the picture is kept only when it
     // went through.
@@ -235,7 +253,7 @@ int companionMain(int argc, char** argv)
     Grid grid;
     if (!grid.build(options, message)) return failed(companion::kWrongUsage, message);
     if (options.merge) return merge(options, grid);
-    if (options.srs) return spectra(options, grid);
+    if (options.srs) return spectra(options, grid, argc, argv);
     // With a design question the answer takes standard output, and the table
     // goes only to --csv.
     // (A shard with --limit writes its part of the table, meets and all.)

@@ -164,7 +164,6 @@ TEST(SweepSpectrum, WrongOptionsRefusedWithTheirMessageAndNothingWritten)
         {{"--srs-freq", "10:200000"}, "--srs-freq 10:200000: give frequencies from 0.01 Hz to 100000 Hz"},
         {{"--srs"}, "--srs given twice"},
         {{"--srs-q", "10", "--srs-q", "20"}, "--srs-q given twice"},
-        {{"--report", "srs.html"}, "--srs with --report: the spectra are a table of their own, of one case"},
         {{"-o", "srs.svg", "--until", "0.1"}, "--until with --srs: the spectra's picture has no time axis"},
         {{"--limit", "acc2=10g"}, "--srs with --limit, --worst or --best"},
         {{"--shard", "1/2"}, "--srs with --shard"},
@@ -266,6 +265,21 @@ TEST(SweepSpectrum, PictureShowsTheThreeSpectraWithALegend)
                 << style.colour << " in the legend";
         }
     }
+}
+
+// The report of the case, its picture the spectra; the table as without it.
+TEST(SweepSpectrum, ReportShowsTheSpectraOfTheCase)
+{
+    TempFolder folder;
+    const ChildRun run = runSweep(folder.path, with(kCase, {"--report", "srs.html", "--per-octave", "3"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, runSweep(folder.path, with(kCase, {"--per-octave", "3"})).out);
+    const std::string html = readFile(folder.path / "srs.html");
+    for (const char* shown :
+         {"<h1>Shock response spectra of one case of the two-mass system</h1>", "<svg",
+          "natural frequency of the oscillator (Hz)", "peak acceleration (G)",
+          "The shock response spectra: the maximax of a one-mass oscillator at Q = 10", "acceleration, mass 2 (G)"})
+        EXPECT_NE(html.find(shown), std::string::npos) << shown;
 }
 
 // Stopped by Ctrl+C or as a batch scheduler stops a job, within the spectra

@@ -40,8 +40,8 @@ bool mergeable(const SweepOptions& o, bool shardGiven, std::string_view pictureO
 }
 
 // The spectrum's options: given without --srs, or with what --srs does not
-// make. The spectra take a picture of their own with -o, which has no time
-// window.
+// make. The spectra take a picture of their own with -o (and in the
+// report), which has no time window.
 bool spectrumAsked(const SweepOptions& o, std::string_view srsOption, bool untilGiven, std::string& message)
 {
     if (!o.srs) {
@@ -54,7 +54,6 @@ bool spectrumAsked(const SweepOptions& o, std::string_view srsOption, bool until
     const char* other = o.merge              ? "--merge"
                         : o.shards > 1       ? "--shard"
                         : o.question.asked() ? "--limit, --worst or --best"
-                        : !o.report.empty()  ? "--report"
                                              : nullptr;
     if (other != nullptr) {
         message = std::string("--srs with ") + other + ": the spectra are a table of their own, of one case";
@@ -78,6 +77,7 @@ const char* usageText()
            "       pexmoor-sweep MODEL --zeta Z --dur T --amp A [--english | --metric]\n"
            "                     --srs [--srs-freq FROM:TO] [--per-octave N] [--srs-q Q]\n"
            "                     [--srs-kind acc|pv|disp] [--csv FILE] [-o FILE.svg]\n"
+           "                     [--report FILE.html]\n"
            "\n"
            "Computes the peak response of the two-mass system to the half-sine base pulse\n"
            "for every combination of the values given, as pexmoor computes one case, and\n"
@@ -178,7 +178,8 @@ const char* usageText()
            "                   mass1_g,mass2_g, in G in both unit systems. The masses'\n"
            "                   input is their motion over the record, ended after it.\n"
            "                   With -o FILE.svg also their picture, log-log, with the\n"
-           "                   three spectra together (--title, --names as for the others)\n"
+           "                   three spectra together (--title, --names as for the others);\n"
+           "                   --report FILE.html reports the case with that picture\n"
            "      --srs-freq FROM:TO  the frequencies in Hz (default 10:2000)\n"
            "      --per-octave N      frequencies from FROM, each 2^(1/N) times the one\n"
            "                          before, up to TO (default 12)\n"
