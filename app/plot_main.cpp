@@ -88,9 +88,8 @@ int spectra(const pexmoor::plot::PlotOptions& options, const std::string& displa
                  "record, 0 to %s sec, taken as ended after it; the base pulse ends with the pulse\n",
                  settings.freq.size(), pexmoor::glanceNumber(settings.freq.front(), 6).c_str(),
                  pexmoor::glanceNumber(settings.freq.back(), 6).c_str(), pexmoor::glanceNumber(asked.q, 6).c_str(),
-                 pexmoor::glanceNumber(h, 4).c_str(),
-                 pexmoor::glanceNumber(pexmoor::highestSpectrumFrequency(h), 4).c_str(),
-                 limited ? ", the default's end" : "", pexmoor::glanceNumber(spectra.inputEnd, 4).c_str());
+                 pexmoor::glanceNumber(h, 4).c_str(), highestText(h).c_str(), limited ? ", the default's end" : "",
+                 pexmoor::glanceNumber(spectra.inputEnd, 4).c_str());
 
     // pexmoor's record starts the free vibration at the pulse's end from the
     // state of its last step inside the pulse: where the end falls between

@@ -41,7 +41,7 @@ std::vector<std::vector<double>> columns(const std::string& csv, std::vector<std
     return values;
 }
 
-// The record's step is 0.11 ms: 26 samples a period give 349.7 Hz, so the
+// The record's step is 0.11 ms: 26 samples a period give 349.6 Hz, so the
 // default range ends at the 62nd frequency, 339.03 Hz, and says so.
 TEST(PlotSpectrum, TheRecordsSpectraAreTheSweepsBelowTheStatedDefaultEnd)
 {
@@ -56,7 +56,7 @@ TEST(PlotSpectrum, TheRecordsSpectraAreTheSweepsBelowTheStatedDefaultEnd)
         const ChildRun sweep = runSweep(folder.path, with(kSweep, {"--srs-kind", kind.name}));
         ASSERT_EQ(plot.status, 0) << plot.err;
         ASSERT_EQ(sweep.status, 0) << sweep.err;
-        EXPECT_NE(plot.err.find("the record's step of 0.00011 sec gives them within 0.5 % up to 349.7 Hz (26 "
+        EXPECT_NE(plot.err.find("the record's step of 0.00011 sec gives them within 0.5 % up to 349.6 Hz (26 "
                                 "samples a period of the oscillator), the default's end"),
                   std::string::npos)
             << plot.err;
@@ -83,6 +83,9 @@ TEST(PlotSpectrum, TheRecordsSpectraAreTheSweepsBelowTheStatedDefaultEnd)
     const auto values = columns(readFile(folder.path / "srs.csv"), header);
     ASSERT_EQ(values[0].size(), 12u);
     EXPECT_EQ(values[0].front(), 20.0);
+    // The end said is one taken.
+    const ChildRun atTheEnd = runPlot(folder.path, with(kPlot, {"--srs-freq", "300:349.6"}));
+    EXPECT_EQ(atTheEnd.status, 0) << atTheEnd.err;
 }
 
 // pexmoor's record starts the free vibration from its last step inside the
@@ -117,9 +120,9 @@ TEST(PlotSpectrum, RefusalsNameTheirCauseAndWriteNothing)
     };
     const std::vector<Wrong> wrongs = {
         {with(kPlot, {"--srs-freq", "10:2000"}), 2,
-         "--srs-freq 10:2000: the record's step of 0.00011 sec gives the spectra within 0.5 % up to 349.7 Hz (26 "
+         "--srs-freq 10:2000: the record's step of 0.00011 sec gives the spectra within 0.5 % up to 349.6 Hz (26 "
          "samples a period of the oscillator): give TO at most that, or use pexmoor-sweep --srs"},
-        {with(kPlot, {"--srs-freq", "400:500"}), 2, "up to 349.7 Hz"},
+        {with(kPlot, {"--srs-freq", "400:500"}), 2, "up to 349.6 Hz"},
         {{".", "--srs-q", "20"}, 2, "--srs-q changes the shock response spectrum only: give --srs"},
         {{".", "--srs"}, 2, "--srs needs the run's pulse, which the run's files do not hold: give --dur and --amp"},
         {with(kPlot, {"--report", "r.html"}), 2, "--srs with --report"},

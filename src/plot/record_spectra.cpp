@@ -13,12 +13,21 @@ double recordStep(const Record& record)
     return record.lines < 2 ? 0.0 : (record.t1 - record.t0) / double(record.lines - 1);
 }
 
+std::string highestText(double h)
+{
+    // Rounded down, so that the frequency said is one that is taken.
+    const double highest = highestSpectrumFrequency(h);
+    const double unit = std::pow(10.0, std::floor(std::log10(highest)) - 3.0);
+    const double shown = std::floor(highest / unit) * unit;
+    return glanceNumber(shown > 0.0 && shown <= highest ? shown : highest, 4);
+}
+
 bool recordFrequencies(const design::SpectrumReading& asked, double h, std::vector<double>& freq, bool& limited,
                        std::string& message)
 {
     const double highest = highestSpectrumFrequency(h);
     const std::string step = "the record's step of " + glanceNumber(h, 4) +
-                             " sec gives the spectra within 0.5 % up to " + glanceNumber(highest, 4) +
+                             " sec gives the spectra within 0.5 % up to " + highestText(h) +
                              " Hz (26 samples a period of the oscillator)";
     const std::string elsewhere =
         "pexmoor-sweep --srs, which computes the masses' motion from the model itself, at any frequency";
@@ -36,7 +45,8 @@ bool recordFrequencies(const design::SpectrumReading& asked, double h, std::vect
     }
     freq = spectrumFrequencies(asked.from, to, asked.perOctave);
     if (freq.empty()) {
-        message = "no frequency from " + glanceNumber(asked.from, 7) + " Hz: " + step + "; use " + elsewhere;
+        message = "no frequency from " + glanceNumber(asked.from, 7) + " Hz: " + step +
+                  ": give --srs-freq FROM:TO below it, or use " + elsewhere;
         return false;
     }
     return true;

@@ -16,6 +16,10 @@ namespace pexmoor::plot {
 // for a record of one line.
 double recordStep(const Record& record);
 
+// The highest frequency that a record of step h gives within 0.5 %, as
+// said: to four digits, rounded down.
+std::string highestText(double h);
+
 // The frequencies of the spectra asked of a record of step h: by default
 // from 10 Hz to 2000 Hz or to the highest that the step gives within 0.5 %,
 // whichever is lower; `limited` says the latter. False with a message when
