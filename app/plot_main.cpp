@@ -105,6 +105,18 @@ int spectra(const pexmoor::plot::PlotOptions& options, const std::string& displa
     }
     const std::string table = pexmoor::study::spectrumTable(spectra, settings.kind, units.system);
     if (picture >= 0) {
+        using pexmoor::companion::kMostName;
+        using pexmoor::companion::kMostTitle;
+        using pexmoor::companion::shortenedText;
+        if (shortenedText(options.title, kMostTitle) != options.title) {
+            std::fprintf(stderr, "pexmoor-plot: note: the title is shown shortened to %zu characters\n", kMostTitle);
+        }
+        for (const std::string* name : {&options.mass1, &options.mass2}) {
+            if (shortenedText(*name, kMostName) != *name) {
+                std::fprintf(stderr, "pexmoor-plot: note: the name %s is shown shortened to %zu characters\n",
+                             shortenedText(*name, kMostName).c_str(), kMostName);
+            }
+        }
         pexmoor::toSpecificationUnits(spectra, settings.kind, units.system);
         pexmoor::companion::SpectrumPage page;
         page.title = options.title;
