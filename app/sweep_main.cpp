@@ -11,19 +11,21 @@
 #include "companion/output_platform.h"
 #include "companion/outputs.h"
 #include "companion/report_page.h"
+#include "companion/spectrum_picture.h"
 #include "design/answer.h"
 #include "numeric/version.h"
 #include "platform/console.h"
 #include "study/case.h"
 #include "study/grid.h"
 #include "study/runner.h"
+#include "study/spectrum_table.h"
 #include "study/table.h"
 #include "sweep/merge.h"
 #include "sweep/options.h"
 #include "sweep/picture.h"
+#include "sweep/picture_parts.h"
 #include "sweep/progress.h"
 #include "sweep/report.h"
-#include "sweep/spectrum_table.h"
 
 namespace {
 
@@ -126,8 +128,39 @@ int merge(const SweepOptions& options, const Grid& grid)
     return companion::kSuccess;
 }
 
-// --srs: the spectra of the one case, to --csv or standard output.
-int spectra(const SweepOptions& options, const Grid& grid)
+// The spectra's picture: the three of them on log-log axes.
+std::string spectrumSvg(const SweepOptions& options, const study::CaseModel& model, pexmoor::ShockSpectra spectra,
+                        const pexmoor::SpectrumSettings& settings)
+{
+    const pexmoor::UnitSystem units = model.inputs.units;
+    pexmoor::toSpecificationUnits(spectra, settings.kind, units);
+    companion::SpectrumPage page;
+    page.title = options.title.empty() ? "Shock response spectra of one case" : options.title;
+    const double g =
+        units == pexmoor::kEnglish ? pexmoor::gravityFactorOf(pexmoor::kEnglish).value : pexmoor::kStandardGravity;
+    const double pulseG = units == pexmoor::kEnglish ? model.inputs.amp : model.inputs.amp / g;
+    page.facts = "Q = " + pexmoor::labelNumber(options.srsQ) + "; half-sine of " + pexmoor::labelNumber(pulseG) +
+                 " G for " + pexmoor::labelNumber(model.inputs.dur * 1000.0) +
+                 " ms; fn1 = " + pexmoor::labelNumber(model.modes.frequencies.fn[0].value) +
+                 " Hz, fn2 = " + pexmoor::labelNumber(model.modes.frequencies.fn[1].value) + " Hz";
+    page.yTitle =
+        std::string(study::spectrumQuantity(settings.kind)) + " (" + study::spectrumUnit(settings.kind, units) + ")";
+    page.freq = spectra.freq;
+    page.values[0] = spectra.base;
+    page.values[1] = spectra.mass[0];
+    page.values[2] = spectra.mass[1];
+    page.names[0] = "base pulse";
+    page.names[1] = massName(options, 0);
+    page.names[2] = massName(options, 1);
+    page.notes.push_back("Maximax of a one-mass oscillator. The masses' input is their motion over the record, 0 to " +
+                         pexmoor::glanceNumber(spectra.inputEnd, 4) +
+                         " sec, taken as ended after it; the base pulse ends with the pulse.");
+    return companion::spectrumPicture(page);
+}
+
+// --srs: the spectra of the one case, to --csv or standard output, and
+// with -o their picture.
+int spectra(const SweepOptions& options, const Grid& grid, int argc, char** argv)
 {
     if (grid.cases() != 1) {
         return failed(companion::kWrongUsage, "--srs takes the spectra of one case, and the options give " +
@@ -135,6 +168,8 @@ int spectra(const SweepOptions& options, const Grid& grid)
     }
     companion::Outputs outputs;
     const int index = options.csv.empty() ? -1 : outputs.addOutput(options.csv);
+    const int pictureIndex = options.picture.empty() ? -1 : outputs.addOutput(options.picture);
+    const int reportIndex = options.report.empty() ? -1 : outputs.addOutput(options.report);
     std::string message;
     const int checked = outputs.check(message);
     if (checked != companion::kSuccess) return failed(checked, message);
@@ -161,21 +196,39 @@ int spectra(const SweepOptions& options, const Grid& grid)
                       "steps, or values that are not finite)");
     }
     for (const std::string& note : options.notes) std::fprintf(stderr, "pexmoor-sweep: note: %s\n", note.c_str());
+    for (const std::string& note : options.textNotes) std::fprintf(stderr, "pexmoor-sweep: note: %s\n", note.c_str());
     std::fprintf(stderr,
                  "Sweep: shock response spectra of 1 case at Q = %g, %zu frequencies from %g to %g Hz; the masses' "
                  "input is their motion over the record, 0 to %g sec, taken as ended after it; the base pulse "
                  "ends with the pulse\n",
                  options.srsQ, settings.freq.size(), settings.freq.front(), settings.freq.back(), spectra.inputEnd);
-    const std::string table = spectrumTable(spectra, settings.kind, model.inputs.units);
-    if (index >= 0) {
-        outputs.write(index, table);
-        if (!outputs.commit(message)) return failed(companion::kFailed, message);
-        return companion::kSuccess;
+    const std::string table = study::spectrumTable(spectra, settings.kind, model.inputs.units);
+    const std::string svg =
+        pictureIndex >= 0 || reportIndex >= 0 ? spectrumSvg(options, model, spectra, settings) : std::string();
+    if (pictureIndex >= 0) outputs.write(pictureIndex, svg);
+    if (reportIndex >= 0) {
+        // The case reported as one case is, its picture the spectra.
+        SweepReport report;
+        report.start(grid, options, argc, argv);
+        report.add(study::computeCase(grid.inputs(1)));
+        report.spectra("The shock response spectra: the maximax of a one-mass oscillator at Q = " +
+                       pexmoor::labelNumber(options.srsQ) +
+                       ", of the base pulse, which ends with the pulse, and of "
+                       "the masses' absolute acceleration over the record, 0 to " +
+                       pexmoor::glanceNumber(spectra.inputEnd, 4) + " sec, taken as ended after it.");
+        std::string warning;
+        const std::string date = companion::reportDate(warning);
+        if (!warning.empty()) std::fprintf(stderr, "pexmoor-sweep: %s\n", warning.c_str());
+        outputs.write(reportIndex, report.write(svg, "", date));
     }
-    if (std::fwrite(table.data(), 1, table.size(), stdout) != table.size() || std::fflush(stdout) != 0) {
+    if (index >= 0) outputs.write(index, table);
+    // The table on standard output first: the picture is kept only when it
+    // went through.
+    if (index < 0 && (std::fwrite(table.data(), 1, table.size(), stdout) != table.size() || std::fflush(stdout) != 0)) {
         return failed(companion::kFailed,
                       std::string("cannot write the spectra to standard output: ") + std::strerror(errno));
     }
+    if (!outputs.commit(message)) return failed(companion::kFailed, message);
     return companion::kSuccess;
 }
 
@@ -200,7 +253,7 @@ int companionMain(int argc, char** argv)
     Grid grid;
     if (!grid.build(options, message)) return failed(companion::kWrongUsage, message);
     if (options.merge) return merge(options, grid);
-    if (options.srs) return spectra(options, grid);
+    if (options.srs) return spectra(options, grid, argc, argv);
     // With a design question the answer takes standard output, and the table
     // goes only to --csv.
     // (A shard with --limit writes its part of the table, meets and all.)

@@ -38,8 +38,9 @@ add_library(pexmoor_plot STATIC ${PLOT_SOURCES})
 # The plot reads pexmoor's files through their formats (record/formats.h)
 # and renders numbers as pexmoor does; it links nothing of pexmoor's run.
 # --until reads a time as the sweep reads a duration, and the report's options
-# take the sweep's grammar of values (pexmoor_study).
-target_link_libraries(pexmoor_plot PUBLIC pexmoor_companion pexmoor_study)
+# take the sweep's grammar of values (pexmoor_study); --srs reads the
+# spectrum's options as the sweep does (design/reading.h, pexmoor_design).
+target_link_libraries(pexmoor_plot PUBLIC pexmoor_companion pexmoor_design)
 pexmoor_warnings(pexmoor_plot)
 
 pexmoor_companion_program(pexmoor-plot plot_main.cpp pexmoor_plot)

@@ -125,5 +125,45 @@ TEST(PlotTicks, ScaleText)
     EXPECT_EQ(scaleText(300), "\u00d710\u00b3\u2070\u2070");
 }
 
+// Log-log axes as an engineer reads them: powers of ten labelled, and 2 and
+// 5 as well over up to three decades; the other multiples as minor lines.
+TEST(PlotTicks, LogarithmicAxes)
+{
+    struct Case {
+        const char* name;
+        double lo, hi;
+        double axisLo, axisHi;
+        const char* labels;
+        std::size_t minor;
+    };
+    const Case cases[] = {
+        {"a spectrum's frequencies", 10.0, 1917.83, 10.0, 2000.0, "10 20 50 100 200 500 1000 2000", 12},
+        {"within a decade", 8.1, 47.7, 5.0, 50.0, "5 10 20 50", 6},
+        {"within a factor of two", 12.2, 14.9, 10.0, 20.0, "10 20", 0},
+        {"one value on a round one", 20.0, 20.0, 20.0, 50.0, "20 50", 2},
+        {"one value", 3.0, 3.0, 2.0, 5.0, "2 5", 2},
+        {"small values", 0.0031, 0.048, 0.002, 0.05, "0.002 0.005 0.01 0.02 0.05", 8},
+        {"more than three decades: powers of ten only", 0.02, 100000.0, 0.01, 100000.0,
+         "0.01 0.1 1 10 100 1000 10000 100000", 56},
+        {"nothing to draw", 0.0, -1.0, 1.0, 10.0, "1 2 5 10", 6},
+        {"not finite", 1.0, INFINITY, 1.0, 10.0, "1 2 5 10", 6},
+    };
+    for (const Case& c : cases) {
+        const Axis axis = logTicks(c.lo, c.hi);
+        EXPECT_DOUBLE_EQ(axis.lo, c.axisLo) << c.name;
+        EXPECT_DOUBLE_EQ(axis.hi, c.axisHi) << c.name;
+        EXPECT_EQ(joined(axis.labels), c.labels) << c.name;
+        EXPECT_EQ(axis.minor.size(), c.minor) << c.name;
+        EXPECT_EQ(axis.ticks.size(), axis.labels.size()) << c.name;
+        for (double m : axis.minor) EXPECT_TRUE(m > axis.lo && m < axis.hi) << c.name << " " << m;
+    }
+    // Very many decades: every so many labelled, no minor lines, never more
+    // than a page holds.
+    const Axis wide = logTicks(1e-200, 1e200);
+    EXPECT_LE(wide.ticks.size(), 14u);
+    EXPECT_GE(wide.ticks.size(), 10u);
+    EXPECT_TRUE(wide.minor.empty());
+}
+
 }  // namespace
 }  // namespace pexmoor::companion

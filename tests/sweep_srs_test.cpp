@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "companion/spectrum_picture.h"
 #include "core/system.h"
+#include "plot_png.h"
 #include "sweep_harness.h"
 
 namespace pexmoor::sweep::testing {
@@ -162,7 +164,7 @@ TEST(SweepSpectrum, WrongOptionsRefusedWithTheirMessageAndNothingWritten)
         {{"--srs-freq", "10:200000"}, "--srs-freq 10:200000: give frequencies from 0.01 Hz to 100000 Hz"},
         {{"--srs"}, "--srs given twice"},
         {{"--srs-q", "10", "--srs-q", "20"}, "--srs-q given twice"},
-        {{"-o", "srs.svg"}, "--srs with -o: the spectra are a table of their own, of one case"},
+        {{"-o", "srs.svg", "--until", "0.1"}, "--until with --srs: the spectra's picture has no time axis"},
         {{"--limit", "acc2=10g"}, "--srs with --limit, --worst or --best"},
         {{"--shard", "1/2"}, "--srs with --shard"},
         {{"--k1", "1"}, "--k1 given twice"},
@@ -174,6 +176,7 @@ TEST(SweepSpectrum, WrongOptionsRefusedWithTheirMessageAndNothingWritten)
         EXPECT_NE(run.err.find(wrong.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(folder.path / "srs.csv")) << wrong.message;
+        EXPECT_FALSE(fs::exists(folder.path / "srs.svg")) << wrong.message;
     }
     // The spectrum's options without --srs, and --srs over several cases.
     const ChildRun alone = runSweep(folder.path, with(noSrs, {"--srs-kind", "pv"}));
@@ -187,6 +190,96 @@ TEST(SweepSpectrum, WrongOptionsRefusedWithTheirMessageAndNothingWritten)
     EXPECT_NE(several.err.find("--srs takes the spectra of one case, and the options give 2"), std::string::npos)
         << several.err;
     EXPECT_FALSE(fs::exists(folder.path / "srs.csv"));
+}
+
+bool onPath(const char* tool)
+{
+    const std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// Pixels of a colour (within anti-aliasing) in a band of the page, y from
+// top to bottom in page units.
+int pixelsOf(const pexmoor::plot::testing::Image& image, const char* hex, double top, double bottom)
+{
+    const int r = std::stoi(std::string(hex + 1, 2), nullptr, 16);
+    const int g = std::stoi(std::string(hex + 3, 2), nullptr, 16);
+    const int b = std::stoi(std::string(hex + 5, 2), nullptr, 16);
+    const double scale = image.height / companion::kPageHeight;
+    int count = 0;
+    for (int y = static_cast<int>(top * scale); y < static_cast<int>(bottom * scale) && y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = image.at(x, y);
+            count += std::abs(p[0] - r) <= 30 && std::abs(p[1] - g) <= 30 && std::abs(p[2] - b) <= 30;
+        }
+    }
+    return count;
+}
+
+// The picture with -o, drawn by a real renderer: the three curves in the
+// panel, each in its colour, the legend above it, the axis titled with the
+// kind's unit; the table as without it.
+TEST(SweepSpectrum, PictureShowsTheThreeSpectraWithALegend)
+{
+    ASSERT_TRUE(onPath("rsvg-convert")) << "rsvg-convert is missing: apt-get install librsvg2-bin";
+    struct Case {
+        std::vector<std::string> more;
+        const char* yTitle;
+        bool named;
+    };
+    const Case cases[] = {
+        {{}, "peak acceleration (G)", false},
+        {{"--srs-kind", "pv", "--names", "shelf,box"}, "pseudo-velocity (m/s)", true},
+        {{"--srs-kind", "disp", "--english"}, "relative displacement (in)", false},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const ChildRun run = runSweep(folder.path, with(with(kCase, c.more), {"-o", "srs.svg"}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        if (!c.named) {
+            EXPECT_EQ(run.out, runSweep(folder.path, with(kCase, c.more)).out);
+        }
+        const std::string svg = readFile(folder.path / "srs.svg");
+        EXPECT_NE(svg.find(c.yTitle), std::string::npos) << c.yTitle;
+        EXPECT_NE(svg.find("natural frequency of the oscillator (Hz)"), std::string::npos);
+        for (const char* name : {"base pulse", c.named ? "shelf" : "mass 1", c.named ? "box" : "mass 2"})
+            EXPECT_NE(svg.find(std::string(">") + name + "</text>"), std::string::npos) << name;
+        // The decades and their 2 and 5 labelled on the frequency axis.
+        for (const char* label : {">10<", ">20<", ">50<", ">100<", ">200<", ">500<", ">1000<", ">2000<"})
+            EXPECT_NE(svg.find(label), std::string::npos) << label;
+
+        const std::string path = (folder.path / "srs.svg").string(), png = (folder.path / "srs.png").string();
+        ASSERT_EQ(std::system(("xmllint --noout " + path).c_str()), 0);
+        ASSERT_EQ(std::system(("rsvg-convert -w 1188 -o " + png + " " + path).c_str()), 0);
+        pexmoor::plot::testing::Image image;
+        std::string why;
+        ASSERT_TRUE(pexmoor::plot::testing::decodePng(readFile(folder.path / "srs.png"), image, why)) << why;
+        int inked = 0;
+        for (std::size_t i = 0; i < image.rgb.size(); i += 3) inked += image.rgb[i] < 200 || image.rgb[i + 1] < 200;
+        EXPECT_GT(inked, static_cast<int>(image.rgb.size() / 3 / 100)) << "a blank page";
+        for (const companion::LineStyle& style : companion::kSpectrumStyles) {
+            // Along much of the panel, and in the legend above it.
+            EXPECT_GT(pixelsOf(image, style.colour, companion::kSpectrumTop, companion::kSpectrumBottom), 300)
+                << style.colour << " " << c.yTitle;
+            EXPECT_GT(pixelsOf(image, style.colour, companion::kSpectrumTop - 26, companion::kSpectrumTop - 6), 10)
+                << style.colour << " in the legend";
+        }
+    }
+}
+
+// The report of the case, its picture the spectra; the table as without it.
+TEST(SweepSpectrum, ReportShowsTheSpectraOfTheCase)
+{
+    TempFolder folder;
+    const ChildRun run = runSweep(folder.path, with(kCase, {"--report", "srs.html", "--per-octave", "3"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, runSweep(folder.path, with(kCase, {"--per-octave", "3"})).out);
+    const std::string html = readFile(folder.path / "srs.html");
+    for (const char* shown :
+         {"<h1>Shock response spectra of one case of the two-mass system</h1>", "<svg",
+          "natural frequency of the oscillator (Hz)", "peak acceleration (G)",
+          "The shock response spectra: the maximax of a one-mass oscillator at Q = 10", "acceleration, mass 2 (G)"})
+        EXPECT_NE(html.find(shown), std::string::npos) << shown;
 }
 
 // Stopped by Ctrl+C or as a batch scheduler stops a job, within the spectra

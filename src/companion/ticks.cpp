@@ -149,4 +149,57 @@ Axis chooseTicks(double lo, double hi, int wanted, bool extend)
     return axis;
 }
 
+Axis logTicks(double lo, double hi)
+{
+    if (!(lo > 0.0) || !(hi >= lo) || !std::isfinite(hi)) lo = 1.0, hi = 10.0;
+    // Powers of ten from about 1e-300 to 1e300 are exact enough to compare.
+    lo = std::max(lo, 1e-300);
+    hi = std::min(hi, 1e300);
+    // The decade of a value: 10^e <= v < 10^(e+1), mended where log10 rounds.
+    auto decade = [](double v) {
+        int e = static_cast<int>(std::floor(std::log10(v)));
+        if (decimalToDouble(1, e) > v * (1 + 1e-12)) --e;
+        if (decimalToDouble(1, e + 1) <= v * (1 + 1e-12)) ++e;
+        return e;
+    };
+    const bool wide = std::log10(hi) - std::log10(lo) > 3.0;
+    // The ends: m 10^e with m of 1, 2, 5 (or 1 alone when the axis is wide).
+    const std::vector<int> ends = wide ? std::vector<int>{1} : std::vector<int>{1, 2, 5};
+    int loE = decade(lo), loM = 1;
+    for (int m : ends)
+        if (decimalToDouble(m, loE) <= lo * (1 + 1e-12)) loM = m;
+    int hiE = decade(hi), hiM = 10;
+    for (auto m = ends.rbegin(); m != ends.rend(); ++m)
+        if (decimalToDouble(*m, hiE) >= hi * (1 - 1e-12)) hiM = *m;
+    if (hiM == 10) hiM = 1, ++hiE;
+    if (loE == hiE && loM == hiM) {
+        // One value: the next round value above it.
+        if (wide || hiM == 5)
+            hiM = 1, ++hiE;
+        else
+            hiM = hiM == 1 ? 2 : 5;
+    }
+    Axis axis;
+    axis.lo = decimalToDouble(loM, loE);
+    axis.hi = decimalToDouble(hiM, hiE);
+    const int decades = hiE - loE;
+    const int every = decades > 12 ? (decades + 11) / 12 : 1;  // labelled powers of ten
+    for (int e = loE; e <= hiE; ++e) {
+        for (int m = 1; m <= 9; ++m) {
+            if ((e == loE && m < loM) || (e == hiE && m > hiM)) continue;
+            const double value = decimalToDouble(m, e);
+            if (m == 1 && (e - loE) % every == 0) {
+                axis.ticks.push_back(value);
+                axis.labels.push_back(label(1, e, 0));
+            } else if (!wide && (m == 2 || m == 5)) {
+                axis.ticks.push_back(value);
+                axis.labels.push_back(label(m, e, 0));
+            } else if (every == 1) {
+                axis.minor.push_back(value);
+            }
+        }
+    }
+    return axis;
+}
+
 }  // namespace pexmoor::companion

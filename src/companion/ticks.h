@@ -13,6 +13,7 @@ struct Axis {
     std::vector<double> ticks;
     std::vector<std::string> labels;  // UTF-8, negative values with the sign −
     int scale = 0;                    // each label is its tick divided by 10^scale
+    std::vector<double> minor;        // grid lines without labels (logarithmic axes)
 };
 
 // About `wanted` ticks for the finite values lo ≤ hi. With `extend` the
@@ -20,6 +21,16 @@ struct Axis {
 // axis is exactly lo to hi with the ticks inside. A zero span is widened
 // around its value.
 Axis chooseTicks(double lo, double hi, int wanted, bool extend);
+
+// A logarithmic axis as an engineer reads one: from the 1, 2 or 5 times a
+// power of ten at or below lo to the one at or above hi (0 < lo <= hi, both
+// finite; other values give 1 to 10), its ticks labelled at each power of
+// ten and, over at most three decades, at 2 and 5 times them, with the
+// other whole multiples (3, 4, 6 to 9) as minor lines. Over more than three
+// decades the axis ends on powers of ten; over very many, only every so
+// many of them are labelled and there are no minor lines. Labels are plain
+// decimals, scale 0.
+Axis logTicks(double lo, double hi);
 
 // "×10⁻⁶" for scale -6, "" for scale 0.
 std::string scaleText(int scale);

@@ -215,6 +215,17 @@ double shockPeak(const double* input, std::size_t n, double h, double fn, double
     return peaks.finish().front();
 }
 
+std::vector<double> halfSineShockPeaks(double dur, double amp, const SpectrumSettings& settings)
+{
+    if (!(dur > 0.0)) return {};
+    ShockPeaks base(settings.freq, settings.zeta, dur / double(kPulseSamples), settings.kind);
+    for (int k = 0; k < kPulseSamples; ++k) base.add(amp * std::sin(kPi * (double(k) / double(kPulseSamples))));
+    base.add(0.0);
+    return base.finish();
+}
+
+double highestSpectrumFrequency(double h) { return 1.0 / (kSpectrumSamplesPerPeriod * h); }
+
 ShockSpectra shockSpectra(const System& system, const Modes& modes, const TimeGrid& grid,
                           const SpectrumSettings& settings)
 {
@@ -225,11 +236,7 @@ ShockSpectra shockSpectra(const System& system, const Modes& modes, const TimeGr
     const std::int64_t samples = std::int64_t(grid.nt - 1) * refine + 1;
     if (samples > std::int64_t(2147483647)) return out;
 
-    // The base pulse, ended with it.
-    const double dur = system.dur.value, amp = system.amp.value;
-    ShockPeaks base(settings.freq, settings.zeta, dur / double(kPulseSamples), settings.kind);
-    for (int k = 0; k < kPulseSamples; ++k) base.add(amp * std::sin(kPi * (double(k) / double(kPulseSamples))));
-    base.add(0.0);
+    const double dur = system.dur.value;
 
     // The masses' exact motion: inside the pulse from rest, after it from
     // the state at the pulse's end itself, in the program's own units.
@@ -257,7 +264,7 @@ ShockSpectra shockSpectra(const System& system, const Modes& modes, const TimeGr
         mass2.add(a2);
     }
     out.inputEnd = double(samples - 1) * h;
-    out.base = base.finish();
+    out.base = halfSineShockPeaks(dur, system.amp.value, settings);
     out.mass[0] = mass1.finish();
     out.mass[1] = mass2.finish();
     out.ok = true;

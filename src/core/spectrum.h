@@ -100,6 +100,25 @@ struct SpectrumSettings {
     const StopFlag* stop = nullptr;
 };
 
+// The spectrum of the half-sine base pulse amp sin(pi t / dur), 0 <= t <=
+// dur, ended with it: sampled two thousand times over its duration, in amp's
+// units. Empty when dur is not above 0.
+std::vector<double> halfSineShockPeaks(double dur, double amp, const SpectrumSettings& settings);
+
+// The highest frequency, Hz, whose spectrum an input given at samples a
+// step h apart (joined by straight lines) gives within 0.5 %: 1 / (26 h).
+// The oscillator is carried exactly across each step and its peaks are
+// found between samples, so the step tells only through the input itself.
+// A component of frequency f of the input, joined by straight lines between
+// samples h apart, keeps sinc^2(f h) of its amplitude (sinc(x) = sin(pi x) /
+// (pi x), the straight lines' triangle filter) besides images at multiples
+// of 1/h on either side; the oscillator of fn = f answers that component
+// most, so its peak may read low by up to 1 - sinc^2(f h): 0.49 % at 26
+// samples a period, 0.5 % at 25.6. (A peak read only at the samples would
+// need 32: 1 - cos(pi / 32) = 0.48 %.)
+inline constexpr double kSpectrumSamplesPerPeriod = 26.0;
+double highestSpectrumFrequency(double h);
+
 // The spectra of the base pulse and of the absolute acceleration of mass 1
 // and mass 2. The masses' input is their motion over the record (steps 0 to
 // nt - 1 of the grid), taken as ended after it; it is their exact motion,

@@ -259,6 +259,101 @@ bool readBandSamples(Reading& reading, std::string_view text, std::string& messa
     return true;
 }
 
+bool isSpectrumOption(std::string_view name)
+{
+    return name == "srs-freq" || name == "per-octave" || name == "srs-q" || name == "srs-kind";
+}
+
+namespace {
+
+// A number of Hz, of Q: a plain decimal, finite.
+bool readPlain(std::string_view name, std::string_view text, double& value, std::string& message)
+{
+    study::Written w;
+    std::string why;
+    if (!study::parseNumber(text, study::Suffix::None, w, why)) {
+        message = std::string(name) + " " + std::string(text) + ": " + why;
+        return false;
+    }
+    value = w.value;
+    return true;
+}
+
+}  // namespace
+
+bool readSpectrumOption(SpectrumReading& reading, std::string_view name, std::string_view text, std::string& message)
+{
+    const std::string option = "--" + std::string(name);
+    const std::string written = option + " " + std::string(text);
+    auto once = [&](bool& given) {
+        if (given) {
+            message = option + " given twice";
+            return false;
+        }
+        given = true;
+        if (reading.first.empty()) {
+            reading.first = name == "srs-freq"     ? "--srs-freq"
+                            : name == "per-octave" ? "--per-octave"
+                            : name == "srs-q"      ? "--srs-q"
+                                                   : "--srs-kind";
+        }
+        return true;
+    };
+    if (name == "srs-freq") {
+        if (!once(reading.freqGiven)) return false;
+        const std::size_t colon = text.find(':');
+        std::string ignored;
+        if (colon == std::string_view::npos || !readPlain(option, text.substr(0, colon), reading.from, ignored) ||
+            !readPlain(option, text.substr(colon + 1), reading.to, ignored)) {
+            message = written + ": give FROM:TO in Hz";
+            return false;
+        }
+        if (!(reading.from > 0.0) || !(reading.to >= reading.from)) {
+            message = written + ": FROM must be above 0 and TO at least FROM";
+            return false;
+        }
+        if (!(reading.from >= kLowestSpectrumFrequency) || !(reading.to <= kHighestSpectrumFrequency)) {
+            message = written + ": give frequencies from 0.01 Hz to 100000 Hz";
+            return false;
+        }
+        return true;
+    }
+    if (name == "per-octave") {
+        if (!once(reading.octaveGiven)) return false;
+        std::uint64_t n = 0;
+        if (!readWhole(text, n) || n < 1 || n > 96) {
+            message = written + ": give a whole number of frequencies, 1 to 96";
+            return false;
+        }
+        reading.perOctave = static_cast<int>(n);
+        return true;
+    }
+    if (name == "srs-q") {
+        if (!once(reading.qGiven) || !readPlain(option, text, reading.q, message)) return false;
+        if (!(reading.q > 0.5) || !std::isfinite(reading.q)) {
+            message = written + ": Q must be above 0.5 (a damping ratio below 1)";
+            return false;
+        }
+        return true;
+    }
+    if (name == "srs-kind") {
+        if (!once(reading.kindGiven)) return false;
+        if (text == "acc") {
+            reading.kind = SpectrumKind::Acceleration;
+        } else if (text == "pv") {
+            reading.kind = SpectrumKind::PseudoVelocity;
+        } else if (text == "disp") {
+            reading.kind = SpectrumKind::Displacement;
+        } else {
+            message = written + ": give acc, pv or disp";
+            return false;
+        }
+        return true;
+    }
+    message = "unknown option " + option;
+    return false;
+}
+
 bool readThreads(std::string_view text, unsigned& threads, std::string& message)
 {
     std::uint64_t n = 0;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/spectrum.h"
 #include "design/question.h"
 #include "study/study.h"
 
@@ -51,6 +52,25 @@ bool readBandSamples(Reading& reading, std::string_view text, std::string& messa
 // of the model, the damping and the pulse, values resolved for the units),
 // the limits read and the notes made. False with a message.
 bool finishReading(Reading& reading, UnitSystem units, std::string& message);
+
+// The shock response spectrum's own options, as every face that takes a
+// spectrum reads them: --srs-freq FROM:TO, --per-octave N, --srs-q Q and
+// --srs-kind acc|pv|disp, each at most once.
+struct SpectrumReading {
+    double from = 10.0, to = 2000.0;  // Hz
+    int perOctave = 12;
+    double q = 10.0;  // zeta = 1 / (2 Q)
+    SpectrumKind kind = SpectrumKind::Acceleration;
+    bool freqGiven = false, octaveGiven = false, qGiven = false, kindGiven = false;
+    std::string_view first;  // the first of them given, as "--srs-q"; empty when none
+};
+
+// Whether a name without the dashes ("srs-q") is one of them.
+bool isSpectrumOption(std::string_view name);
+
+// One of them by its name without the dashes and its text. False with a
+// message naming the option and its text.
+bool readSpectrumOption(SpectrumReading& reading, std::string_view name, std::string_view text, std::string& message);
 
 // A whole number of threads, 1 to study::kMostThreads.
 bool readThreads(std::string_view text, unsigned& threads, std::string& message);

@@ -15,6 +15,9 @@ const char* usageText()
 {
     return "Usage: pexmoor-plot [FOLDER] [-o FILE] [--csv FILE] [--title TEXT] [--until T]\n"
            "                    [--names A,B] [--report FILE.html] [--zeta Z] [--dur T --amp A]\n"
+           "       pexmoor-plot [FOLDER] --srs --dur T --amp A [--srs-freq FROM:TO]\n"
+           "                    [--per-octave N] [--srs-q Q] [--srs-kind acc|pv|disp]\n"
+           "                    [--csv FILE] [-o FILE.svg] [--title TEXT] [--names A,B]\n"
            "\n"
            "Draws the time histories of a pexmoor run and prints their peaks.\n"
            "\n"
@@ -50,6 +53,29 @@ const char* usageText()
            "      --amp A        its amplitude in G (English) or m/sec^2 (metric), or in G\n"
            "                     for either as 20g; with --dur, the report and the picture\n"
            "                     draw the pulse with the accelerations\n"
+           "\n"
+           "The shock response spectra of the run (in place of the picture and the peaks):\n"
+           "      --srs          the spectra of the base pulse (the run's, given by --dur\n"
+           "                     and --amp) and of mass 1's and mass 2's absolute\n"
+           "                     acceleration from the record's own samples, taken as\n"
+           "                     ended after the last: the maximax of a one-mass\n"
+           "                     oscillator, as CSV to standard output or --csv FILE\n"
+           "                     (freq_hz,base_g,mass1_g,mass2_g, in G), and with -o\n"
+           "                     their picture. The record's step limits the\n"
+           "                     frequencies: 26 samples a period of the oscillator give\n"
+           "                     the spectra within 0.5 %, so the default range, 10 Hz to\n"
+           "                     2000 Hz, ends lower for a coarser step (said on standard\n"
+           "                     error), and a higher TO is refused; pexmoor-sweep --srs\n"
+           "                     computes the motion from the model, at any frequency\n"
+           "      --srs-freq FROM:TO  the frequencies in Hz\n"
+           "      --per-octave N      frequencies from FROM, each 2^(1/N) times the one\n"
+           "                          before, up to TO (default 12)\n"
+           "      --srs-q Q      the oscillator's Q, above 0.5 (default 10: 5 % damping)\n"
+           "      --srs-kind acc|pv|disp\n"
+           "                     maximax acceleration (the default), pseudo-velocity\n"
+           "                     (_pv, in m/s or in/s) or relative displacement (_disp,\n"
+           "                     in mm or in)\n"
+           "\n"
            "  -h, --help         show this text\n"
            "      --version      show the version\n"
            "\n"
@@ -57,6 +83,7 @@ const char* usageText()
            "  pexmoor-plot results --csv results/record.csv\n"
            "  pexmoor-plot --until 0.05 --names chassis,box -o first-50ms.svg\n"
            "  pexmoor-plot results --report results/report.html --zeta 0.05 --dur 11ms --amp 30\n"
+           "  pexmoor-plot results --srs --dur 11ms --amp 30 --csv srs.csv -o srs.svg\n"
            "\n"
            "Files are written whole or not at all, and together: a replaced file keeps its\n"
            "mode; a FIFO or a device is written in place. No output may be an input or\n"
@@ -110,6 +137,7 @@ bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::
 {
     bool folderGiven = false, titleGiven = false, optionsEnd = false, durGiven = false, ampGiven = false;
     bool pictureGiven = false, csvGiven = false, untilGiven = false, namesGiven = false, reportGiven = false;
+    bool srsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         // An option with its value, as "--csv FILE", "--csv=FILE" or "-oFILE".
@@ -179,6 +207,14 @@ bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::
         } else if (std::string text; takes("", "--amp", text)) {
             message = readWritten(study::kAmp, text, options.amp, ampGiven);
             options.ampText = text;
+        } else if (arg == "--srs") {
+            once(srsGiven);
+            options.srs = true;
+        } else if (std::string text; takes("", "--srs-freq", text) || takes("", "--per-octave", text) ||
+                                     takes("", "--srs-q", text) || takes("", "--srs-kind", text)) {
+            const std::string_view name =
+                arg.substr(2, arg.find('=') == std::string_view::npos ? std::string_view::npos : arg.find('=') - 2);
+            design::readSpectrumOption(options.spectrum, name, text, message);
         } else if (message.empty()) {
             message = "unknown option " + std::string(arg);
         }
@@ -193,6 +229,28 @@ bool parseOptions(int argc, const char* const* argv, PlotOptions& options, std::
         return false;
     }
     options.pulseGiven = durGiven;
+    if (!options.srs && !options.spectrum.first.empty()) {
+        message = std::string(options.spectrum.first) + " changes the shock response spectrum only: give --srs";
+        return false;
+    }
+    if (options.srs) {
+        // The spectra are an output of their own: the record's picture, its
+        // window and the report are not made.
+        if (reportGiven || untilGiven) {
+            message = std::string("--srs with ") + (reportGiven ? "--report" : "--until") +
+                      ": the spectra are a table and a picture of their own";
+            return false;
+        }
+        if (!options.pulseGiven) {
+            message = "--srs needs the run's pulse, which the run's files do not hold: give --dur and --amp";
+            return false;
+        }
+        if (!titleGiven) {
+            options.title =
+                "Shock response spectra in " + (options.folder == "." ? "the working folder" : options.folder);
+        }
+        return true;
+    }
     if (options.picture.empty()) options.picture = companion::platform::inFolder(options.folder, "histories.svg");
     // The folder as given, never where it lies: the same command gives the
     // same picture in any folder and on any system.

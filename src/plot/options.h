@@ -2,9 +2,12 @@
 // The command line of pexmoor-plot:
 //   pexmoor-plot [FOLDER] [-o FILE] [--csv FILE] [--title TEXT] [--until T] [--names A,B]
 //                [--report FILE.html] [--zeta Z] [--dur T --amp A]
+//   pexmoor-plot [FOLDER] --srs --dur T --amp A [--srs-freq FROM:TO] [--per-octave N]
+//                [--srs-q Q] [--srs-kind acc|pv|disp] [--csv FILE] [-o FILE.svg]
 #include <limits>
 #include <string>
 
+#include "design/reading.h"
 #include "study/values.h"
 
 namespace pexmoor::plot {
@@ -22,6 +25,11 @@ struct PlotOptions {
     bool zetaGiven = false, pulseGiven = false;
     study::Written zeta, dur, amp;
     std::string ampText;  // --amp as written, resolved once the units are known
+    // --srs: the shock response spectra of the record in place of its
+    // picture and peaks, their options read as the sweep reads them; the
+    // picture only with -o.
+    bool srs = false;
+    design::SpectrumReading spectrum;
     bool help = false;
     bool version = false;
 };

@@ -39,22 +39,10 @@ bool mergeable(const SweepOptions& o, bool shardGiven, std::string_view pictureO
     return true;
 }
 
-// A number of Hz, of Q: a plain decimal, finite.
-bool readPlain(std::string_view name, std::string_view text, double& value, std::string& message)
-{
-    Written w;
-    std::string why;
-    if (!parseNumber(text, Suffix::None, w, why)) {
-        message = std::string(name) + " " + std::string(text) + ": " + why;
-        return false;
-    }
-    value = w.value;
-    return true;
-}
-
 // The spectrum's options: given without --srs, or with what --srs does not
-// make.
-bool spectrumAsked(const SweepOptions& o, std::string_view srsOption, std::string& message)
+// make. The spectra take a picture of their own with -o (and in the
+// report), which has no time window.
+bool spectrumAsked(const SweepOptions& o, std::string_view srsOption, bool untilGiven, std::string& message)
 {
     if (!o.srs) {
         if (!srsOption.empty()) {
@@ -66,11 +54,13 @@ bool spectrumAsked(const SweepOptions& o, std::string_view srsOption, std::strin
     const char* other = o.merge              ? "--merge"
                         : o.shards > 1       ? "--shard"
                         : o.question.asked() ? "--limit, --worst or --best"
-                        : !o.picture.empty() ? "-o"
-                        : !o.report.empty()  ? "--report"
                                              : nullptr;
     if (other != nullptr) {
         message = std::string("--srs with ") + other + ": the spectra are a table of their own, of one case";
+        return false;
+    }
+    if (untilGiven) {
+        message = "--until with --srs: the spectra's picture has no time axis";
         return false;
     }
     return true;
@@ -86,7 +76,8 @@ const char* usageText()
            "                     [--csv FILE] --merge PART...\n"
            "       pexmoor-sweep MODEL --zeta Z --dur T --amp A [--english | --metric]\n"
            "                     --srs [--srs-freq FROM:TO] [--per-octave N] [--srs-q Q]\n"
-           "                     [--srs-kind acc|pv|disp] [--csv FILE]\n"
+           "                     [--srs-kind acc|pv|disp] [--csv FILE] [-o FILE.svg]\n"
+           "                     [--report FILE.html]\n"
            "In place of --amp A, a drop: --drop H [--rebound E], or --dv V.\n"
            "\n"
            "Computes the peak response of the two-mass system to the half-sine base pulse\n"
@@ -196,7 +187,10 @@ const char* usageText()
            "                   response of a one-mass oscillator over its whole motion),\n"
            "                   as CSV to standard output or --csv: freq_hz,base_g,\n"
            "                   mass1_g,mass2_g, in G in both unit systems. The masses'\n"
-           "                   input is their motion over the record, ended after it\n"
+           "                   input is their motion over the record, ended after it.\n"
+           "                   With -o FILE.svg also their picture, log-log, with the\n"
+           "                   three spectra together (--title, --names as for the others);\n"
+           "                   --report FILE.html reports the case with that picture\n"
            "      --srs-freq FROM:TO  the frequencies in Hz (default 10:2000)\n"
            "      --per-octave N      frequencies from FROM, each 2^(1/N) times the one\n"
            "                          before, up to TO (default 12)\n"
@@ -215,7 +209,7 @@ const char* usageText()
            "                --zeta 0.05 --dur 6ms:20ms:15 --amp 20g --worst dur \\\n"
            "                --limit acc2=10g --limit defl=30mm --best acc2 -o design.svg\n"
            "  pexmoor-sweep --m1 40 --k1 400000 --m2 12 --k2 60000 --zeta 0.05 \\\n"
-           "                --dur 11ms --amp 20g --srs --csv srs.csv\n"
+           "                --dur 11ms --amp 20g --srs --csv srs.csv -o srs.svg\n"
            "  pexmoor-sweep --m1 40 --k1 400000 --m2 12 --k2 60000 --zeta 0.05 \\\n"
            "                --dur 6ms,11ms --drop 76cm --rebound 0.5 --csv drop.csv\n"
            "\n"
@@ -231,8 +225,7 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
     bool english = false, metric = false, titleGiven = false, untilGiven = false, namesGiven = false;
     bool threadsGiven = false, shardGiven = false, csvGiven = false, pictureGiven = false, reportGiven = false;
     bool worstGiven = false, bestGiven = false, jsonGiven = false, envelopeGiven = false, budgetGiven = false;
-    bool freqGiven = false, octaveGiven = false, qGiven = false, kindGiven = false;
-    std::string_view srsOption;  // the first of the spectrum's own options given
+    design::SpectrumReading spectrum;
     bool bandSamplesGiven = false;
     design::Reading reading;
     for (int i = 1; i < argc; ++i) {
@@ -291,58 +284,8 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             if (!takeValue() || !once(budgetGiven) || !design::readStepBudget(reading, value, message)) return false;
         } else if (name == "--srs") {
             if (!flag() || !once(o.srs)) return false;
-        } else if (name == "--srs-freq") {
-            if (!takeValue() || !once(freqGiven)) return false;
-            if (srsOption.empty()) srsOption = "--srs-freq";
-            const std::size_t colon = value.find(':');
-            if (colon == std::string_view::npos) {
-                message = "--srs-freq " + std::string(value) + ": give FROM:TO in Hz";
-                return false;
-            }
-            std::string ignored;
-            if (!readPlain("--srs-freq", value.substr(0, colon), o.srsFrom, ignored) ||
-                !readPlain("--srs-freq", value.substr(colon + 1), o.srsTo, ignored)) {
-                message = "--srs-freq " + std::string(value) + ": give FROM:TO in Hz";
-                return false;
-            }
-            if (!(o.srsFrom > 0.0) || !(o.srsTo >= o.srsFrom)) {
-                message = "--srs-freq " + std::string(value) + ": FROM must be above 0 and TO at least FROM";
-                return false;
-            }
-            if (!(o.srsFrom >= kLowestSpectrumFrequency) || !(o.srsTo <= kHighestSpectrumFrequency)) {
-                message = "--srs-freq " + std::string(value) + ": give frequencies from 0.01 Hz to 100000 Hz";
-                return false;
-            }
-        } else if (name == "--per-octave") {
-            if (!takeValue() || !once(octaveGiven)) return false;
-            if (srsOption.empty()) srsOption = "--per-octave";
-            std::uint64_t n = 0;
-            if (!design::readWhole(value, n) || n < 1 || n > 96) {
-                message = "--per-octave " + std::string(value) + ": give a whole number of frequencies, 1 to 96";
-                return false;
-            }
-            o.perOctave = static_cast<int>(n);
-        } else if (name == "--srs-q") {
-            if (!takeValue() || !once(qGiven)) return false;
-            if (srsOption.empty()) srsOption = "--srs-q";
-            if (!readPlain(name, value, o.srsQ, message)) return false;
-            if (!(o.srsQ > 0.5) || !std::isfinite(o.srsQ)) {
-                message = "--srs-q " + std::string(value) + ": Q must be above 0.5 (a damping ratio below 1)";
-                return false;
-            }
-        } else if (name == "--srs-kind") {
-            if (!takeValue() || !once(kindGiven)) return false;
-            if (srsOption.empty()) srsOption = "--srs-kind";
-            if (value == "acc") {
-                o.srsKind = SpectrumKind::Acceleration;
-            } else if (value == "pv") {
-                o.srsKind = SpectrumKind::PseudoVelocity;
-            } else if (value == "disp") {
-                o.srsKind = SpectrumKind::Displacement;
-            } else {
-                message = "--srs-kind " + std::string(value) + ": give acc, pv or disp";
-                return false;
-            }
+        } else if (name.substr(0, 2) == "--" && design::isSpectrumOption(name.substr(2))) {
+            if (!takeValue() || !design::readSpectrumOption(spectrum, name.substr(2), value, message)) return false;
         } else if (name == "--band") {
             if (!takeValue() || !design::readBand(reading, value, message)) return false;
         } else if (name == "--band-samples") {
@@ -489,7 +432,12 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
                   " changes the picture only: give -o FILE.svg (or --report FILE.html, which holds the picture)";
         return false;
     }
-    if (!spectrumAsked(o, srsOption, message)) return false;
+    o.srsFrom = spectrum.from;
+    o.srsTo = spectrum.to;
+    o.perOctave = spectrum.perOctave;
+    o.srsQ = spectrum.q;
+    o.srsKind = spectrum.kind;
+    if (!spectrumAsked(o, spectrum.first, untilGiven, message)) return false;
     if (!threadsGiven) o.threads = study::defaultThreads();
     return true;
 }

@@ -241,8 +241,9 @@ std::string SweepReport::write(const std::string& picture, const std::string& no
     head.source = command_;
     // One case is reported as one, judged against its limits when it has them.
     const bool one = grid_->varied().empty() && cases_ == 1;
-    head.title = !options_->title.empty() ? options_->title
-                 : one                    ? "One case of the two-mass system under a half-sine base pulse"
+    head.title = !options_->title.empty()          ? options_->title
+                 : one && !spectraCaption_.empty() ? "Shock response spectra of one case of the two-mass system"
+                 : one                             ? "One case of the two-mass system under a half-sine base pulse"
                  : design_ != nullptr
                      ? "The design answer of a study of " + std::to_string(grid_->cases()) + " cases"
                      : "A study of " + std::to_string(grid_->cases()) + " cases of the two-mass system";
@@ -260,6 +261,7 @@ std::string SweepReport::oneCase(const std::string& picture, const std::string& 
             ? "The first " + fourDigits((Real(options_->until) * 1000.0).value) +
                   " ms of the record, as pexmoor computes it; the base pulse dotted with the accelerations."
             : std::string("The record as pexmoor computes it; the base pulse dotted with the accelerations.");
+    if (!picture.empty() && !spectraCaption_.empty()) f.pictureCaption = htmlText(spectraCaption_);
     if (design_ != nullptr && !design_->question().limits.empty()) verdict(f);
     return companion::caseReport(head, f);
 }

@@ -31,6 +31,10 @@ public:
     // tabulates the envelope rows when there is a worst option.
     void answer(const design::Design& design) { design_ = &design; }
 
+    // --srs: the one case's picture is its shock response spectra, with
+    // this caption (plain text).
+    void spectra(const std::string& caption) { spectraCaption_ = caption; }
+
     // The page, once every case has been added: `picture` is the SVG of the
     // one case or the design curves, or empty with `noPicture` saying why.
     std::string write(const std::string& picture, const std::string& noPicture, const std::string& date) const;
@@ -48,6 +52,7 @@ private:
     const design::Design* design_ = nullptr;
     const SweepOptions* options_ = nullptr;
     std::string command_;  // HTML
+    std::string spectraCaption_;
     std::uint64_t cases_ = 0;
     std::uint64_t statusCount_[4] = {};
     std::vector<CaseResult> kept_;  // the first kMostReportRows cases
