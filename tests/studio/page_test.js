@@ -536,6 +536,18 @@ let browser;
         "the copied address reopens the same design", address);
   await answerAgrees(again, "the reopened design");
 
+  // An address the first studio wrote (before the question's options were
+  // chosen in the page) reopens its design.
+  {
+    const old = await open(pageUrl + "#units=metric&best=defl&m1=40&k1=400000&m2=12&k2=52000&zeta=0.05&dur=11&amp=20" +
+      "&k2from=20000&k2to=200000&k2n=60&durfrom=6&durn=6&acc2=15&defl=30");
+    const options = (await old.evaluate("designOptions()")).join(" ");
+    check(options.includes("--k2 20000:200000:60:log") && options.includes("--dur 6ms:11ms:6") &&
+          options.includes("--limit acc2=15g --limit defl=30mm --best defl"), "an address of the first studio's", options);
+    await answerAgrees(old, "an address of the first studio's");
+    await old.close();
+  }
+
   check(requests.length === 0, "no request beyond the page", requests.join("\n"));
   check(errors.length === 0, "no console error", errors.join("\n"));
   await browser.close();
