@@ -21,7 +21,7 @@ export SOURCE_DATE_EPOCH=0
 
 cd "$root"
 sources=(src/numeric/*.cpp src/core/*.cpp src/study/*.cpp src/design/*.cpp
-  src/sweep/options.cpp src/sweep/case_picture.cpp src/sweep/design_picture.cpp
+  src/sweep/options.cpp src/sweep/case_picture.cpp src/sweep/design_picture.cpp src/sweep/map_picture.cpp
   src/sweep/picture_parts.cpp src/sweep/svg_page.cpp src/companion/xml_text.cpp
   src/companion/svg.cpp src/companion/ticks.cpp src/sweep/report.cpp src/companion/report_case.cpp
   src/companion/report_page.cpp src/companion/report_numbers.cpp

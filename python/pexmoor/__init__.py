@@ -42,7 +42,7 @@ class PexmoorSlipWarning(UserWarning):
     """A likely slip in an option's value, as pexmoor-sweep notes it: a
     duration above 1 without "ms" ("--dur 11 is 11 s; 11ms is 11
     milliseconds"), a damping ratio of 1 or more (and a comma in its text),
-    an amplitude or a limit in metric units without a unit. It changes
+    a mass m1, m2, m11 or m22 not above 0, an amplitude or a limit in metric units without a unit. It changes
     nothing that is computed; turned into an error (warnings.simplefilter(
     "error", PexmoorSlipWarning)), it refuses the slip before any work, as
     pexmoor-sweep --strict does."""

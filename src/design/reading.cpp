@@ -101,7 +101,8 @@ void noteSlips(Reading& r)
     }
     // Values a run of pexmoor cannot take, as the plot refuses them for a
     // run's report; the sweep tabulates those cases as they come out.
-    for (Parameter p : {study::kZeta, study::kZeta1, study::kZeta2, study::kDur}) {
+    for (Parameter p :
+         {study::kM1, study::kM2, study::kM11, study::kM22, study::kZeta, study::kZeta1, study::kZeta2, study::kDur}) {
         if (!written(p)) continue;
         const std::string& text = s.values[p].text();
         for (std::string_view n : writtenNumbers(text)) {
@@ -109,11 +110,12 @@ void noteSlips(Reading& r)
             const std::string fault = study::runValueFault(p, n, value);
             if (fault.empty()) continue;
             std::string note = dashed(study::parameterName(p)) + " " + text + ": " + fault;
-            if (p != study::kDur) {
+            const bool damping = p == study::kZeta || p == study::kZeta1 || p == study::kZeta2;
+            if (damping) {
                 note += value > -1.0 && value < 1.0 ? ": those cases grow instead of dying away"
                                                     : ": those cases are not finite";
             }
-            if (p != study::kDur && text.find(',') != std::string::npos)
+            if (damping && text.find(',') != std::string::npos)
                 note += "; a comma separates the values of a list (0.05, not 0,05)";
             r.notes.push_back(note);
             break;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/report_numbers.h"
 #include "companion/report_page.h"
 #include "design/answer.h"
 #include "design/design.h"
@@ -43,6 +44,42 @@ std::string modalText(const study::CaseInputs& inputs)
     line("factor", {&t.factor[0], &t.factor[1]});
     line("effective", {&t.effective[0], &t.effective[1]});
     line("total", {&t.total});
+    return text;
+}
+
+// The first case's peaks as pexmoor's files would hold them and as a person
+// reads them, one line a quantity: its name, the largest and its time, the
+// smallest and its time (%10.4e, times %12.5e, as rel_disp.out and accel.out
+// write them), then the same read in mm (or in), G and ms, and the largest
+// magnitude so read; a quantity not finite: its name and "not finite", then
+// the time it is not finite from (%12.5e) when known. Empty when the case has
+// no record (its status says why).
+std::string peaksText(const study::CaseResult& r, const sweep::SweepOptions& options)
+{
+    const companion::CaseFacts f = sweep::caseFacts(r, options);
+    if (!f.recordKnown) return "";
+    const companion::ReadingUnits units{f.inputs.english};
+    static constexpr const char* names[companion::kReportQuantities] = {"disp1", "disp2", "defl", "acc1", "acc2"};
+    std::string text;
+    for (int q = 0; q < companion::kReportQuantities; ++q) {
+        const companion::WrittenExtremes& e = f.quantity[q];
+        std::vector<std::string> fields{names[q]};
+        if (!e.finite) {
+            fields.insert(fields.end(), {"not finite", std::string(companion::trimmed(e.notFiniteFrom))});
+        } else {
+            auto read = [&](const std::string& w) {
+                return q < 3 ? companion::readDisplacement(w, units) : companion::readAcceleration(w, units);
+            };
+            fields.insert(
+                fields.end(),
+                {std::string(companion::trimmed(e.largest)), std::string(companion::trimmed(e.largestTime)),
+                 std::string(companion::trimmed(e.smallest)), std::string(companion::trimmed(e.smallestTime)),
+                 read(e.largest), companion::readTime(e.largestTime), read(e.smallest),
+                 companion::readTime(e.smallestTime), read(companion::largerMagnitude(e.largest, e.smallest))});
+        }
+        for (std::size_t i = 0; i < fields.size(); ++i) text.append(i == 0 ? "" : "\t").append(fields[i]);
+        text += '\n';
+    }
     return text;
 }
 
@@ -92,8 +129,12 @@ std::string runStudy(const std::vector<std::string>& arguments, const study::Pro
     if (answering) observers.push_back([&](const study::CaseRow& row) { return design.add(row.result), true; });
     if (reporting) observers.push_back([&](const study::CaseRow& row) { return report.add(row.result), true; });
     std::string modes;  // of the first case, as the report gives them
+    study::CaseResult first;
     observers.push_back([&](const study::CaseRow& row) {
-        if (row.result.inputs.number == 1) modes = modalText(row.result.inputs);
+        if (row.result.inputs.number == 1) {
+            modes = modalText(row.result.inputs);
+            first = row.result;
+        }
         return true;
     });
     const study::RunOutcome outcome = study::run(study::gridCases(grid), settings, observers, progress);
@@ -115,6 +156,8 @@ std::string runStudy(const std::vector<std::string>& arguments, const study::Pro
     out.append(1, kSeparator).append(modes);
     std::string warning;
     out.append(1, kSeparator).append(reporting ? report.write(svg, noPicture, companion::reportDate(warning)) : "");
+    // The case's own peaks: for a study of one case (the page's case view).
+    out.append(1, kSeparator).append(grid.cases() == 1 ? peaksText(first, options) : "");
     return out;
 }
 

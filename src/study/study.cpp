@@ -117,6 +117,8 @@ std::string runValueFault(Parameter p, std::string_view written, double value)
         if (value < 0.0) return "a damping ratio of " + w + " is below 0, a damping that feeds the motion";
     } else if (p == kDur) {
         if (!(value > 0.0)) return "a duration of " + w + " is not above 0, and pexmoor's record has no steps then";
+    } else if (p == kM1 || p == kM2 || p == kM11 || p == kM22) {
+        if (!(value > 0.0)) return "a mass of " + w + " is not above 0, and pexmoor's modes need masses above 0";
     }
     return "";
 }

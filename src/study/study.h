@@ -49,8 +49,10 @@ Suffix suffixOf(Parameter p);
 // ratio of 1 or more (the damped frequency omegan sqrt(1 - zeta^2) is then
 // not a real number, so nothing after it is finite) or below 0 (a damping
 // that feeds the motion), a duration of 0 or below (the record then has no
-// steps). The reason, to follow "--zeta 2: "; empty for a value a run takes
-// and for every other parameter.
+// steps), a mass on the diagonal (m1, m2, m11, m22) of 0 or below (the mass
+// matrix is then not positive definite: no modes of a real system). The
+// reason, to follow "--zeta 2: "; empty for a value a run takes and for
+// every other parameter.
 std::string runValueFault(Parameter p, std::string_view written, double value);
 
 struct Study {

@@ -93,10 +93,38 @@ std::string shownUnit(Parameter p, bool english)
 void writtenPeaks(const CaseResult& r, companion::WrittenExtremes (&extremes)[kQuantityCount])
 {
     const CaseModel model = caseModel(r.inputs);
+    auto exact = [](const Step& s, double(&v)[kQuantityCount]) {
+        for (int m = 0; m < 2; ++m) {
+            v[kDisplacement1 + m] = s.displacement[m].value;
+            v[kAcceleration1 + m] = s.acceleration[m].value;
+        }
+        v[kDeflection] = v[kDisplacement2] - v[kDisplacement1];
+    };
+    // Only the lines that may hold an extreme are written out, which spares
+    // the formatting of most lines. %10.4e moves a value by at most 5e-5 of
+    // its size and never past a larger one; the written deflection, the
+    // difference of two written displacements, is within 5e-5 of twice the
+    // larger displacement of the exact one. So a line more than twice those
+    // bounds short of the extremes so far cannot write an extreme, nor tie
+    // one (the first line of each is kept).
+    double most[kQuantityCount] = {}, least[kQuantityCount] = {}, size[kQuantityCount] = {};
     Stepper stepper = startResponse(model.system, model.modes, model.grid);
     study::WrittenExtremes kept[kQuantityCount];
     for (std::int32_t i = 0; i < model.grid.nt; ++i) {
         const Step s = responseAt(stepper, i);
+        double v[kQuantityCount];
+        exact(s, v);
+        for (int q = 0; q < kQuantityCount; ++q) size[q] = std::max(size[q], std::fabs(v[q]));
+        size[kDeflection] = std::max(size[kDeflection], 2.0 * std::max(size[kDisplacement1], size[kDisplacement2]));
+        bool near = i == 0;
+        for (int q = 0; q < kQuantityCount; ++q) {
+            const double margin = 4e-4 * size[q];
+            // Not a number, or an infinity: written as every line is.
+            if (!(v[q] < most[q] - margin) || !(v[q] > least[q] + margin) || !std::isfinite(margin)) near = true;
+            most[q] = i == 0 ? v[q] : std::max(most[q], v[q]);
+            least[q] = i == 0 ? v[q] : std::min(least[q], v[q]);
+        }
+        if (!near) continue;
         const std::string time = timeText(s.t.value);
         std::string text[kQuantityCount];
         study::WrittenNumber value[kQuantityCount];

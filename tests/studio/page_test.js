@@ -274,23 +274,37 @@ let browser;
     await page.waitForSelector("body[data-answered=yes]", 60000);
     return page;
   }
-  // The shown peaks against pexmoor-sweep's table for the options the page shows.
+  // The shown peaks against pexmoor-sweep's for the options the page shows:
+  // the frequencies against its table; the peaks as pexmoor's files write
+  // them (%10.4e) and as a person reads them (G, mm or in, ms) against its
+  // report, which states both.
   async function peaksAgree(page, what) {
     const options = await page.evaluate("caseOptions()");
-    const n = native(options.concat(["--csv", "case.csv"]));
+    const n = native(options.concat(["--csv", "case.csv", "--report", "case.html"]));
     const table = fs.readFileSync(path.join(work, "case.csv"), "utf8");
-    const shown = await page.rows("#peaks");
-    // The same numbers, or apart in their last bits as two platforms' tables may be.
+    const report = fs.readFileSync(path.join(work, "case.html"), "utf8");
+    const peaksHtml = report.slice(report.indexOf('<table class="peaks">'));
+    const reported = [...peaksHtml.slice(0, peaksHtml.indexOf("</table>")).matchAll(/<tr><td>.*?<\/tr>/g)].map((m) =>
+      [...m[0].matchAll(/<td[^>]*>(.*?)<\/td>/g)].map((c) => c[1].replace(/<[^>]+>/g, "")));
+    const written = await page.rows("#peaks");
+    const people = await page.rows("#peoplePeaks");
     const faults = [];
-    const agree = (name, shownText) => {
-      const fault = cellFault(name, tableRow(table, name), shownText);
-      if (fault) faults.push(fault);
-    };
-    for (const row of shown.slice(1)) agree(row[0] + "_max", row[1]), agree(row[0] + "_min", row[3]);
+    reported.forEach((r, i) => {
+      const w = written[i + 1], p = people[i + 1];
+      if (!w || !p) return faults.push(`no row ${i + 1} shown`);
+      if (r[6] !== `${w[1]} / ${w[3]} ${w[5]}`) faults.push(`${w[0]}: written ${w[1]} / ${w[3]} ${w[5]}, the report ${r[6]}`);
+      if (p.slice(1, 6).join("|") !== r.slice(1, 6).join("|")) faults.push(`${p[0]}: read ${p.slice(1, 6)}, the report ${r.slice(1, 6)}`);
+    });
     const modes = /^fn1 = (\S+) Hz, fn2 = (\S+) Hz/.exec(await page.textContent("#modes"));
-    if (modes) agree("fn1", modes[1]), agree("fn2", modes[2]);
-    const same = n.status === 0 && modes !== null && faults.length === 0;
-    check(same, what + ": the peaks and modes shown are pexmoor-sweep's", faults.join("\n") + JSON.stringify(shown) + "\n" + table);
+    if (modes) {
+      for (const [name, shown] of [["fn1", modes[1]], ["fn2", modes[2]]]) {
+        const fault = cellFault(name, tableRow(table, name), shown);
+        if (fault) faults.push(fault);
+      }
+    }
+    const same = n.status === 0 && modes !== null && reported.length === 5 && faults.length === 0;
+    check(same, what + ": the peaks and modes shown are pexmoor-sweep's", faults.join("\n") + "\n" + JSON.stringify(written) +
+      JSON.stringify(people) + "\n" + n.stderr);
     return options;
   }
   async function answerAgrees(page, what) {
@@ -303,6 +317,23 @@ let browser;
 
   const page = await open(pageUrl);
   console.log(await page.textContent("#timing"));
+  // The speed: the worked case recomputed and redrawn (laid out) as k2
+  // moves, and the README's design question answered on the worker.
+  {
+    const times = await page.evaluate(`(() => { const c = get("k2"); const times = [];
+      for (let i = 0; i < 21; ++i) { c.field.value = String(50000 + 200 * i); const t = performance.now(); update();
+        document.body.getBoundingClientRect(); times.push(performance.now() - t); }
+      c.field.value = "52000"; update(); return times.sort((a, b) => a - b); })()`);
+    console.log(`one case recomputed and redrawn: median ${times[10].toFixed(2)} ms, at most ${times[20].toFixed(2)} ms (21 times)`);
+    const question = [];
+    for (let i = 0; i < 3; ++i) {
+      await page.evaluate("update()");
+      await page.waitForSelector("body[data-answered=yes]");
+      question.push(Number(/the design question in ([0-9.]+) ms/.exec(await page.textContent("#timing"))[1]));
+    }
+    question.sort((a, b) => a - b);
+    console.log(`the README's design question (360 cases and refinements): ${question.join(", ")} ms`);
+  }
   await peaksAgree(page, "the worked case");
   await answerAgrees(page, "the README's question");
   const command = await page.textContent("#designCommand");
@@ -355,12 +386,21 @@ let browser;
   await page.waitForSelector("body[data-answered=yes]");
   console.log("after the drag: " + (await page.textContent("#timing")));
 
-  // Wrong values: the program's message at the field, the peaks left as they were.
-  const shownPeaks = await page.textContent("#peaks");
+  // Wrong values: the program's message at the field; the peaks, the
+  // histories, the answer and the address left as they were.
+  const shownState = async () => JSON.stringify([await page.textContent("#peaks"), await page.textContent("#peoplePeaks"),
+    await page.evaluate("document.getElementById('histories').innerHTML.length"), await page.textContent("#answer"),
+    await page.url()]);
+  const standing = await shownState();
   for (const [name, value, option] of [
     ["m1", "abc", "--m1"],
+    ["m1", "-40", "--m1 -40: a mass of -40 is not above 0"],
+    ["m2", "0", "--m2 0: a mass of 0 is not above 0"],
     ["zeta", "five", "--zeta"],
-    ["k2n", "1.5", "--k2"],
+    ["zeta", "1", "--zeta 1: a damping ratio of 1 is 1 or more"],
+    ["zeta", "1.5", "--zeta 1.5: a damping ratio of 1.5 is 1 or more"],
+    ["varyn", "1.5", "--k2"],
+    ["limitacc2", "much", "--limit acc2=muchg"],
   ]) {
     const kept = await page.inputValue("#field-" + name);
     await page.fill("#field-" + name, value);
@@ -370,15 +410,17 @@ let browser;
     const message = n.stderr.split("\n")[0];
     const shown = await page.textContent("#message-" + name);
     check(n.status === 2 && shown === message && shown.includes(option), `${name} = ${value}: "${shown}"`, `native: ${n.stderr}`);
-    check((await page.textContent("#peaks")) === shownPeaks, `${name} = ${value}: the peaks stand`);
+    check((await page.evaluate(`document.getElementById("field-${name}").getAttribute("aria-invalid")`)) === "true",
+          `${name} = ${value}: the field marked wrong`);
+    check((await shownState()) === standing, `${name} = ${value}: the peaks, the histories, the answer and the address stand`);
     await page.fill("#field-" + name, kept);
-    await sleep(50);
+    await page.waitForSelector("body[data-answered=yes]");
   }
 
   // A larger question: its progress shown as it runs, the case still
   // following a value meanwhile, and the question started anew for it.
-  await page.fill("#field-k2n", "200");
-  await page.fill("#field-durn", "20");
+  await page.fill("#field-varyn", "200");
+  await page.fill("#field-worstn", "20");
   await sleep(300);
   let progress = "";
   for (let i = 0; i < 100 && !/ of 4000 cases$/.test(progress); ++i) {
@@ -389,14 +431,14 @@ let browser;
   await page.fill("#field-k2", "60000");
   await peaksAgree(page, "k2 moved while the question runs");
   await answerAgrees(page, "the larger question, started anew");
-  await page.fill("#field-k2n", "60");
-  await page.fill("#field-durn", "6");
+  await page.fill("#field-varyn", "60");
+  await page.fill("#field-worstn", "6");
   await page.waitForSelector("body[data-answered=yes]");
 
   // English units: the worked case of the guide, and the question on it.
   await page.selectOption("#units", "english");
   for (const [name, value] of [["m1", "200"], ["k1", "5000"], ["m2", "50"], ["k2", "2000"], ["amp", "30"],
-                               ["k2from", "500"], ["k2to", "8000"], ["defl", "1"]]) {
+                               ["varyfrom", "500"], ["varyto", "8000"], ["limitdefl", "1"]]) {
     await page.fill("#field-" + name, value);
   }
   check((await page.textContent("#field-k2 ~ .unit")) === "lbf/in", "English units beside the values");
@@ -412,21 +454,78 @@ let browser;
   await page.waitForSelector("body[data-answered=yes]");
   await answerAgrees(page, "the worked case again");
 
-  // A likely slip: the program's note at the field, the case computed as it is.
-  await page.fill("#field-zeta", "1");
+  // The matrices as pexmoor's dialogue takes them (the chain's, then a
+  // coupling mass), and a damping ratio for each mode.
+  const shownFields = () => page.evaluate(`[...document.querySelectorAll("#model input[type=text]")]
+    .filter((e) => e.offsetParent !== null).map((e) => e.id.slice(6)).join(" ")`);
+  check((await shownFields()) === "m1 k1 m2 k2 zeta dur amp", "the chain's fields alone shown", await shownFields());
+  await page.selectOption("#form", "matrices");
+  await page.waitForSelector("body[data-answered=yes]");
+  check((await shownFields()) === "m11 m12 m22 k11 k12 k22 zeta dur amp", "the matrices' fields alone shown", await shownFields());
+  check((await page.inputValue("#field-k11")) === "452000" && (await page.inputValue("#field-k12")) === "-52000" &&
+        (await page.inputValue("#field-m22")) === "12" && (await page.inputValue("#vary")) === "k22",
+        "the chain's matrices, k22 varied in place of k2");
+  check((await page.textContent("#unit-k12")) === "N/m" && (await page.textContent("#unit-m12")) === "kg", "the matrices' units");
+  await peaksAgree(page, "the chain's matrices");
+  await answerAgrees(page, "the question on the matrices");
+  await page.fill("#field-m12", "2");
+  await page.selectOption("#damping", "each");
+  await page.fill("#field-zeta2", "0.12");
+  await page.waitForSelector("body[data-answered=yes]");
+  check((await shownFields()) === "m11 m12 m22 k11 k12 k22 zeta1 zeta2 dur amp", "each mode's damping shown", await shownFields());
+  check((await page.evaluate("caseOptions().join(' ')")).includes("--m11 40 --m12 2 --m22 12 --k11 452000 --k12 -52000 --k22 52000 --zeta1 0.05 --zeta2 0.12"),
+        "the matrices and each mode's damping on the command line", await page.evaluate("caseOptions().join(' ')"));
+  await peaksAgree(page, "a coupling mass, each mode's damping");
+  await answerAgrees(page, "the question on them");
+  {
+    await page.fill("#field-zeta2", "1");
+    await sleep(300);
+    const n = native(await page.evaluate("caseOptions()"));
+    const shown = await page.textContent("#message-zeta2");
+    check(n.status === 2 && shown === n.stderr.split("\n")[0] && shown.includes("--zeta2 1: a damping ratio of 1 is 1 or more"),
+          `zeta2 = 1: "${shown}"`, n.stderr);
+    await page.fill("#field-zeta2", "0.12");
+    await page.waitForSelector("body[data-answered=yes]");
+  }
+  // The design view: another option varied evenly, the worst over the
+  // amplitude, other limits, no best; then no question at all.
+  await page.selectOption("#vary", "m22");
+  await page.selectOption("#spacing", "even");
+  await page.fill("#field-varyn", "10");
+  await page.selectOption("#worst", "amp");
+  await page.fill("#field-worstn", "4");
+  await page.fill("#field-limitacc2", "");
+  await page.fill("#field-limitdisp2", "40");
+  await page.selectOption("#best", "disp2");
   await page.waitForSelector("body[data-answered=yes]");
   {
-    const n = native(await page.evaluate("caseOptions()"));
-    const note = n.stderr.split("\n")[0];
-    const shown = await page.textContent("#message-zeta");
-    check(note.startsWith("pexmoor-sweep: note: --zeta 1:") && shown === note, `zeta = 1: "${shown}"`, n.stderr);
-    check((await page.textContent("#modes")).endsWith("not finite"), "zeta = 1: the case not finite, as the sweep has it");
+    const options = (await page.evaluate("designOptions()")).join(" ");
+    check(options.includes("--m22 6:24:10 ") && options.includes("--amp 10g:40g:4 ") && options.includes("--worst amp") &&
+          options.includes("--limit defl=30mm --limit disp2=40mm") &&
+          !options.includes("acc2=") && options.includes("--best disp2"), "the question's options as chosen", options);
+    check((await page.textContent("#unit-varyfrom")) === "kg" && (await page.textContent("#unit-worstto")) === "G" &&
+          (await page.textContent("#unit-limitdisp2")) === "mm", "the ranges' and limits' units");
   }
+  await answerAgrees(page, "m22 varied evenly, the worst over the amplitude, limits on disp2 and defl");
+  await page.selectOption("#worst", "");
+  await page.fill("#field-limitdisp2", "");
+  await page.fill("#field-limitdefl", "");
+  await page.selectOption("#best", "");
+  await page.waitForSelector("body[data-answered=yes]");
+  check((await page.textContent("#answer")).startsWith("(No design question") &&
+        native(await page.evaluate("designOptions()")).status === 0, "no question: no answer, the study computed");
+  await page.selectOption("#form", "chain");
+  await page.selectOption("#damping", "both");
+  await page.waitForSelector("body[data-answered=yes]");
+  check((await page.inputValue("#field-k2")) === "52000" && (await page.inputValue("#field-zeta")) === "0.05",
+        "the chain as it was, when the matrices are no chain");
+  await page.click("#reset");
+  await page.waitForSelector("body[data-answered=yes]");
 
   // The address reopens the same design.
   await page.selectOption("#best", "defl");
   await page.fill("#field-zeta", "0.08");
-  await page.fill("#field-acc2", "15");
+  await page.fill("#field-limitacc2", "15");
   await page.waitForSelector("body[data-answered=yes]");
   await sleep(400);
   const address = await page.url();
@@ -436,6 +535,18 @@ let browser;
         (await again.textContent("#answer")) === answer && answer.includes("the smallest defl"),
         "the copied address reopens the same design", address);
   await answerAgrees(again, "the reopened design");
+
+  // An address the first studio wrote (before the question's options were
+  // chosen in the page) reopens its design.
+  {
+    const old = await open(pageUrl + "#units=metric&best=defl&m1=40&k1=400000&m2=12&k2=52000&zeta=0.05&dur=11&amp=20" +
+      "&k2from=20000&k2to=200000&k2n=60&durfrom=6&durn=6&acc2=15&defl=30");
+    const options = (await old.evaluate("designOptions()")).join(" ");
+    check(options.includes("--k2 20000:200000:60:log") && options.includes("--dur 6ms:11ms:6") &&
+          options.includes("--limit acc2=15g --limit defl=30mm --best defl"), "an address of the first studio's", options);
+    await answerAgrees(old, "an address of the first studio's");
+    await old.close();
+  }
 
   check(requests.length === 0, "no request beyond the page", requests.join("\n"));
   check(errors.length === 0, "no console error", errors.join("\n"));
