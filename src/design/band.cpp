@@ -173,11 +173,12 @@ bool parseBand(std::string_view text, Band& band, std::string& why)
 }
 
 BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Band>& bands, unsigned samples,
-                          study::CaseComputer compute, double budget, const StopFlag* stop)
+                          const study::CaseCompute& compute, double budget, const StopFlag* stop)
 {
     BandedCase out;
     out.inputs = inputs;
     std::fill(std::begin(out.magnitude), std::end(out.magnitude), -1.0);
+    std::fill(std::begin(out.hz), std::end(out.hz), std::numeric_limits<double>::quiet_NaN());
     const std::size_t d = bands.size();
     double lo[kMostBands] = {}, hi[kMostBands] = {};
     for (std::size_t i = 0; i < d; ++i) {
@@ -207,11 +208,12 @@ BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Ban
             if (out.status == Status::Ok) out.status = r.status;
             return;
         }
-        for (int q = 0; q < kQuantityCount; ++q) {
-            const double m = r.quantity[q].largestMagnitude();
+        for (int q = 0; q < kJudgedCount; ++q) {
+            const double m = judgedValue(r, q);
             if (m > out.magnitude[q]) {
                 out.magnitude[q] = m;
                 std::copy(p.v, p.v + kMostBands, out.at[q]);
+                if (q >= kQuantityCount) out.hz[q] = r.spectrumAt[q - kQuantityCount];
             }
         }
     };
@@ -220,7 +222,8 @@ BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Ban
     std::size_t total = 1;
     for (std::size_t i = 0; i < d; ++i) total *= n;
     std::vector<Point> points(total);
-    std::vector<std::array<double, kQuantityCount>> values(total);
+    std::vector<std::array<double, kJudgedCount>> values(total);
+    bool judged[kJudgedCount] = {};  // the spectra only when limited
     for (std::size_t j = 0; j < total; ++j) {
         std::size_t rest = j;
         for (std::size_t i = d; i-- > 0;) {
@@ -237,8 +240,10 @@ BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Ban
             return out;
         }
         take(r, points[j]);
-        for (int q = 0; q < kQuantityCount; ++q)
-            values[j][q] = r.status == Status::Ok ? r.quantity[q].largestMagnitude() : 0.0;
+        for (int q = 0; q < kJudgedCount; ++q) {
+            values[j][q] = r.status == Status::Ok ? judgedValue(r, q) : 0.0;
+            if (r.status == Status::Ok && !std::isnan(values[j][q])) judged[q] = true;
+        }
     }
     if (out.status != Status::Ok) return out;
 
@@ -275,7 +280,8 @@ BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Ban
         };
     };
 
-    for (int q = 0; q < kQuantityCount; ++q) {
+    for (int q = 0; q < kJudgedCount; ++q) {
+        if (!judged[q]) continue;
         for (std::size_t j = 0; j < total; ++j) {
             // A local maximum of the samples: no neighbour along any band
             // larger (of equal neighbours, the first in order stands for them,

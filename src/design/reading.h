@@ -24,6 +24,14 @@ struct Reading {
     // change what is computed.
     std::vector<std::string> notes;
     std::vector<std::string> limitTexts;  // read once the units are known
+    // Beside each limit text: a spectrum's curve (empty for a peak's limit)
+    // and where its breakpoints came from.
+    std::vector<SpectrumCurve> limitCurves;
+    std::vector<std::string> limitSources;
+    // The spectrum's options given (--srs-freq, --per-octave, --srs-q,
+    // --srs-margin): the first of them, or empty.
+    std::string spectrumOption;
+    bool marginGiven = false;
     // The options left out and given their interval band's first end.
     bool fromBand[study::kParameterCount] = {};
 };
@@ -46,6 +54,21 @@ bool readStepBudget(Reading& reading, std::string_view text, std::string& messag
 // --band-samples N, the values sampled in each band (2 or more).
 bool readBand(Reading& reading, std::string_view text, std::string& message);
 bool readBandSamples(Reading& reading, std::string_view text, std::string& message);
+
+// --limit srs0=FILE, srs1=FILE, srs2=FILE: the file's name, or empty when
+// the text is no limit on a spectrum.
+std::string spectrumFileOf(std::string_view limitText);
+// The same limit with the file's text, as the face read it: its breakpoints
+// read, each mistake a message with the file and line ("spec.csv:4: ...").
+bool readSpectrumFile(Reading& reading, std::string_view limitText, std::string_view fileText, std::string& message);
+// A limit on spectrum `at` (0 the base pulse, 1 mass 1, 2 mass 2) whose
+// breakpoints come as arrays; `written` names it in the answer.
+bool readSpectrumCurve(Reading& reading, int at, const SpectrumCurve& curve, std::string& message);
+// The spectrum's own options, shared with --srs: --srs-freq FROM:TO,
+// --per-octave N, --srs-q Q; and --srs-margin 6dB (limits only). `name`
+// with its dashes. Each once.
+bool readSpectrumOption(Reading& reading, std::string_view name, std::string_view text, std::string& message);
+bool isSpectrumOption(std::string_view name);
 
 // Once every option is read: the unit system, the study completed (one form
 // of the model, the damping and the pulse, values resolved for the units),

@@ -1,8 +1,10 @@
 #include "sweep/options.h"
 
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
+#include "companion/input_platform.h"
 #include "companion/xml_text.h"
 #include "design/reading.h"
 #include "study/runner.h"
@@ -39,16 +41,43 @@ bool mergeable(const SweepOptions& o, bool shardGiven, std::string_view pictureO
     return true;
 }
 
-// A number of Hz, of Q: a plain decimal, finite.
-bool readPlain(std::string_view name, std::string_view text, double& value, std::string& message)
+// A file of breakpoints, whole: false with a message naming the file. Small
+// files only: a curve is a few lines.
+bool readCurveFile(const std::string& path, std::string& text, std::string& message)
 {
-    Written w;
-    std::string why;
-    if (!parseNumber(text, Suffix::None, w, why)) {
-        message = std::string(name) + " " + std::string(text) + ": " + why;
+    namespace files = companion::platform;
+    constexpr std::size_t kMostBytes = 1 << 20;
+    int fd = -1;
+    files::FileKind kind = files::FileKind::Other;
+    if (const int error = files::openForReading(path, fd, kind)) {
+        message = path + ": cannot read the curve's breakpoints: " + std::strerror(error);
         return false;
     }
-    value = w.value;
+    if (kind != files::FileKind::Regular) {
+        files::closeInput(fd);
+        message = path + ": cannot read the curve's breakpoints: not a regular file";
+        return false;
+    }
+    text.assign(kMostBytes + 1, '\0');
+    std::size_t size = 0;
+    for (;;) {
+        int error = 0;
+        const std::int64_t got = files::readSome(fd, text.data() + size, text.size() - size, error);
+        if (got < 0) {
+            files::closeInput(fd);
+            message = path + ": cannot read the curve's breakpoints: " + std::strerror(error);
+            return false;
+        }
+        if (got == 0) break;
+        size += static_cast<std::size_t>(got);
+        if (size == text.size()) break;
+    }
+    files::closeInput(fd);
+    if (size > kMostBytes) {
+        message = path + ": more than a megabyte: not a file of breakpoints";
+        return false;
+    }
+    text.resize(size);
     return true;
 }
 
@@ -57,8 +86,16 @@ bool readPlain(std::string_view name, std::string_view text, double& value, std:
 bool spectrumAsked(const SweepOptions& o, std::string_view srsOption, std::string& message)
 {
     if (!o.srs) {
-        if (!srsOption.empty()) {
+        // A limit on a spectrum takes the spectrum's frequencies and Q.
+        const bool limited = o.question.spectral() && srsOption != "--srs-kind";
+        if (!srsOption.empty() && !limited) {
             message = std::string(srsOption) + " changes the shock response spectrum only: give --srs";
+            return false;
+        }
+        if (o.question.spectral() && (o.shards > 1 || o.merge)) {
+            message = std::string(o.merge ? "--merge" : "--shard") +
+                      " with a limit on a spectrum: its meets column needs each case's spectra, computed with the "
+                      "whole sweep";
             return false;
         }
         return true;
@@ -218,7 +255,7 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
     bool english = false, metric = false, titleGiven = false, untilGiven = false, namesGiven = false;
     bool threadsGiven = false, shardGiven = false, csvGiven = false, pictureGiven = false, reportGiven = false;
     bool worstGiven = false, bestGiven = false, jsonGiven = false, envelopeGiven = false, budgetGiven = false;
-    bool freqGiven = false, octaveGiven = false, qGiven = false, kindGiven = false;
+    bool freqGiven = false, octaveGiven = false, qGiven = false, kindGiven = false, marginGiven = false;
     std::string_view srsOption;  // the first of the spectrum's own options given
     bool bandSamplesGiven = false;
     design::Reading reading;
@@ -269,7 +306,14 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             (name == "--english" ? english : metric) = true;
         } else if (name == "--limit") {
             if (!takeValue()) return false;
-            design::readLimit(reading, value);
+            const std::string file = design::spectrumFileOf(value);
+            if (!file.empty()) {
+                std::string text;
+                if (!readCurveFile(file, text, message) || !design::readSpectrumFile(reading, value, text, message))
+                    return false;
+            } else {
+                design::readLimit(reading, value);
+            }
         } else if (name == "--worst") {
             if (!takeValue() || !once(worstGiven) || !design::readWorst(reading, value, message)) return false;
         } else if (name == "--best") {
@@ -278,45 +322,14 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             if (!takeValue() || !once(budgetGiven) || !design::readStepBudget(reading, value, message)) return false;
         } else if (name == "--srs") {
             if (!flag() || !once(o.srs)) return false;
-        } else if (name == "--srs-freq") {
-            if (!takeValue() || !once(freqGiven)) return false;
-            if (srsOption.empty()) srsOption = "--srs-freq";
-            const std::size_t colon = value.find(':');
-            if (colon == std::string_view::npos) {
-                message = "--srs-freq " + std::string(value) + ": give FROM:TO in Hz";
-                return false;
-            }
-            std::string ignored;
-            if (!readPlain("--srs-freq", value.substr(0, colon), o.srsFrom, ignored) ||
-                !readPlain("--srs-freq", value.substr(colon + 1), o.srsTo, ignored)) {
-                message = "--srs-freq " + std::string(value) + ": give FROM:TO in Hz";
-                return false;
-            }
-            if (!(o.srsFrom > 0.0) || !(o.srsTo >= o.srsFrom)) {
-                message = "--srs-freq " + std::string(value) + ": FROM must be above 0 and TO at least FROM";
-                return false;
-            }
-            if (!(o.srsFrom >= kLowestSpectrumFrequency) || !(o.srsTo <= kHighestSpectrumFrequency)) {
-                message = "--srs-freq " + std::string(value) + ": give frequencies from 0.01 Hz to 100000 Hz";
-                return false;
-            }
-        } else if (name == "--per-octave") {
-            if (!takeValue() || !once(octaveGiven)) return false;
-            if (srsOption.empty()) srsOption = "--per-octave";
-            std::uint64_t n = 0;
-            if (!design::readWhole(value, n) || n < 1 || n > 96) {
-                message = "--per-octave " + std::string(value) + ": give a whole number of frequencies, 1 to 96";
-                return false;
-            }
-            o.perOctave = static_cast<int>(n);
-        } else if (name == "--srs-q") {
-            if (!takeValue() || !once(qGiven)) return false;
-            if (srsOption.empty()) srsOption = "--srs-q";
-            if (!readPlain(name, value, o.srsQ, message)) return false;
-            if (!(o.srsQ > 0.5) || !std::isfinite(o.srsQ)) {
-                message = "--srs-q " + std::string(value) + ": Q must be above 0.5 (a damping ratio below 1)";
-                return false;
-            }
+        } else if (design::isSpectrumOption(name)) {
+            bool& given = name == "--srs-freq"     ? freqGiven
+                          : name == "--per-octave" ? octaveGiven
+                          : name == "--srs-q"      ? qGiven
+                                                   : marginGiven;
+            if (!takeValue() || !once(given)) return false;
+            if (srsOption.empty()) srsOption = name;
+            if (!design::readSpectrumOption(reading, name, value, message)) return false;
         } else if (name == "--srs-kind") {
             if (!takeValue() || !once(kindGiven)) return false;
             if (srsOption.empty()) srsOption = "--srs-kind";
@@ -416,6 +429,10 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
     static_cast<Study&>(o) = reading.study;
     o.question = reading.question;
     o.notes = reading.notes;
+    o.srsFrom = o.question.spectrum.from;
+    o.srsTo = o.question.spectrum.to;
+    o.perOctave = o.question.spectrum.perOctave;
+    o.srsQ = o.question.spectrum.q;
     if (o.strict && !o.notes.empty()) {
         // Every slip at once, each on a line of its own.
         message.clear();
