@@ -83,13 +83,14 @@ bool readCurveFile(const std::string& path, std::string& text, std::string& mess
 
 // The spectrum's options: given without --srs, or with what --srs does not
 // make.
-bool spectrumAsked(const SweepOptions& o, std::string_view srsOption, std::string& message)
+bool spectrumAsked(const SweepOptions& o, std::string_view srsOption, bool kindGiven, std::string& message)
 {
     if (!o.srs) {
-        // A limit on a spectrum takes the spectrum's frequencies and Q.
-        const bool limited = o.question.spectral() && srsOption != "--srs-kind";
-        if (!srsOption.empty() && !limited) {
-            message = std::string(srsOption) + " changes the shock response spectrum only: give --srs";
+        // A limit on a spectrum takes the spectrum's frequencies and Q; it
+        // judges the acceleration's.
+        if (!srsOption.empty() && (kindGiven || !o.question.spectral())) {
+            message = std::string(kindGiven ? "--srs-kind" : srsOption) +
+                      " changes the shock response spectrum only: give --srs";
             return false;
         }
         if (o.question.spectral() && (o.shards > 1 || o.merge)) {
@@ -177,6 +178,16 @@ const char* usageText()
            "                   the amplitude's unit or in G as 10g, a displacement in in\n"
            "                   or m, or as 30mm, 30m or 1.2in; repeatable. The table gains\n"
            "                   a last column meets (yes, no, or - for a case not ok)\n"
+           "  --limit srsN=FILE  the shock response spectrum of the base pulse (srs0),\n"
+           "                   of mass 1 (srs1) or of mass 2 (srs2), its maximax absolute\n"
+           "                   acceleration at the --srs frequencies and Q, must stay under\n"
+           "                   the curve of FILE: breakpoints, one a line, frequency in Hz\n"
+           "                   and acceleration in G separated by a comma or spaces ('#'\n"
+           "                   lines and one header line of words skipped), joined straight\n"
+           "                   on log-log axes and judged from its first frequency to its\n"
+           "                   last only. A case's margin is the smallest, in dB, with its\n"
+           "                   frequency; --srs-freq, --per-octave and --srs-q apply\n"
+           "      --srs-margin M  the curves lowered by M dB, as 6dB (default 0)\n"
            "  --worst OPTION   the values of OPTION (as dur) are conditions to survive\n"
            "                   all at once: each quantity's worst over them, for each\n"
            "                   combination of the other options (an envelope row)\n"
@@ -493,7 +504,7 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
                   " changes the picture only: give -o FILE.svg (or --report FILE.html, which holds the picture)";
         return false;
     }
-    if (!spectrumAsked(o, srsOption, message)) return false;
+    if (!spectrumAsked(o, srsOption, kindGiven, message)) return false;
     if (!threadsGiven) o.threads = study::defaultThreads();
     return true;
 }
