@@ -228,7 +228,7 @@ bool readSpectrumCurve(Reading& reading, int at, const SpectrumCurve& curve, std
     }
     reading.limitTexts.push_back(name + "=breakpoints");
     reading.limitCurves.push_back(curve);
-    reading.limitSources.emplace_back("breakpoints");
+    reading.limitSources.emplace_back("the curve given");
     return true;
 }
 
@@ -430,7 +430,9 @@ bool finishReading(Reading& reading, UnitSystem units, std::string& message)
         if (spectrum != kQuantityCount) {
             const SpectrumCurve& curve = k < reading.limitCurves.size() ? reading.limitCurves[k] : SpectrumCurve{};
             if (curve.freq.empty()) {
-                message = "--limit " + text + ": a spectrum's limit takes its curve from a file of breakpoints";
+                message = "--limit " + text +
+                          ": a spectrum's limit takes its curve's breakpoints, from a file (pexmoor-sweep) or as "
+                          "arrays (the C interface, Python)";
                 return false;
             }
             bool inside = false;
