@@ -45,7 +45,7 @@ struct Stretch {
 // its values are strictly monotone.
 struct Holds {
     bool defined = false;
-    std::vector<Stretch> limit[kQuantityCount];
+    std::vector<Stretch> limit[kJudgedCount];
     std::vector<Stretch> all;
 };
 

@@ -154,8 +154,7 @@ std::string DesignPicture::draw() const
              " units; the largest magnitude of each quantity over the record";
     for (std::size_t k = 0; k < limits.size(); ++k) {
         const design::Limit& l = limits[k];
-        facts += (k == 0 ? "; limits " : ", ") + std::string(design::quantityName(l.quantity)) + " \u2264 " +
-                 labelNumber(shownPeak(l.quantity, l.value, o.units)) + " " + design::readableUnit(l.quantity, o.units);
+        facts += (k == 0 ? "; limits " : ", ") + limitLabel(l, o.units);
     }
     std::string title = o.title;
     if (title.empty()) {

@@ -87,8 +87,7 @@ std::string mapPicture(const design::Design& d, const SweepOptions& o)
     }
     for (std::size_t k = 0; k < limits.size(); ++k) {
         const design::Limit& l = limits[k];
-        facts += (k == 0 ? "; limits " : ", ") + std::string(design::quantityName(l.quantity)) + " \u2264 " +
-                 labelNumber(shownPeak(l.quantity, l.value, o.units)) + " " + design::readableUnit(l.quantity, o.units);
+        facts += (k == 0 ? "; limits " : ", ") + limitLabel(l, o.units);
     }
     std::string title = o.title;
     if (title.empty()) {
@@ -232,9 +231,7 @@ std::string mapPicture(const design::Design& d, const SweepOptions& o)
         svg.add("<line x1=\"980\" y1=\"%.1f\" x2=\"994\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"%.1f\"%s/>\n", y + 1,
                 y + 1, st.colour, st.width,
                 st.dash != nullptr ? (std::string(" stroke-dasharray=\"") + st.dash + "\"").c_str() : "");
-        keyLine(std::string(design::quantityName(l.quantity)) + " \u2264 " +
-                labelNumber(shownPeak(l.quantity, l.value, o.units)) + " " + design::readableUnit(l.quantity, o.units) +
-                ": its edge");
+        keyLine(limitLabel(l, o.units) + ": its edge");
         y += 24;
     }
     if (best.found && d.question().best != kQuantityCount) {

@@ -35,6 +35,13 @@ std::string valueText(const Shown& s, double value)
     return labelNumber(value * s.factor) + (s.unit.empty() ? "" : " " + s.unit);
 }
 
+std::string limitLabel(const design::Limit& l, UnitSystem u)
+{
+    if (design::isSpectrum(l.quantity)) return design::limitText(l, u);
+    return std::string(design::quantityName(l.quantity)) + " \u2264 " + labelNumber(shownPeak(l.quantity, l.value, u)) +
+           " " + design::readableUnit(l.quantity, u);
+}
+
 std::string withUnit(const std::string& name, const std::string& unit)
 {
     return unit.empty() ? name : name + " (" + unit + ")";
