@@ -32,9 +32,16 @@ struct Spectrum {
     std::vector<double> freq, g;
 };
 
-Spectrum spectrumOf(const std::filesystem::path& folder, const std::string& k2)
+// The arguments with the pulse's duration `dur` in place of 11 ms.
+std::vector<std::string> withDuration(std::vector<std::string> args, const std::string& dur)
 {
-    const ChildRun run = runSweep(folder, caseWith(k2, {"--srs"}));
+    *(std::find(args.begin(), args.end(), "--dur") + 1) = dur;
+    return args;
+}
+
+Spectrum spectrumOf(const std::filesystem::path& folder, const std::string& k2, const std::string& dur = "11ms")
+{
+    const ChildRun run = runSweep(folder, withDuration(caseWith(k2, {"--srs"}), dur));
     EXPECT_EQ(run.status, 0) << run.err;
     Table table;
     EXPECT_TRUE(readTable(run.out, table)) << run.out;
@@ -206,6 +213,23 @@ TEST(SpectrumLimit, MarginLowersTheCurve)
     EXPECT_NEAR(jsonNumberAfter(without, "srs2_margin_db", without.find("\"rows\"")) - 6.0,
                 jsonNumberAfter(withMargin, "srs2_margin_db", withMargin.find("\"rows\"")), 1e-9);
     EXPECT_NE(answer(30.0, {"--srs-margin", "6dB"}).find("\"margin_db\":6"), std::string::npos);
+}
+
+// Over --worst the row's margin is the smallest over the pulses, with the
+// pulse that gave it.
+TEST(SpectrumLimit, WorstIsTheSmallestMargin)
+{
+    TempFolder folder;
+    writeFile(folder.path / "spec.csv", curveText(30.0));
+    const ChildRun run =
+        runSweep(folder.path,
+                 withDuration(caseWith("60000", {"--limit", "srs2=spec.csv", "--worst", "dur", "--json"}), "4ms,11ms"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const double short_ = flatMargin(spectrumOf(folder.path, "60000", "4ms"), 30.0).first;
+    const double long_ = flatMargin(spectrumOf(folder.path, "60000", "11ms"), 30.0).first;
+    const std::size_t rows = run.out.find("\"rows\"");
+    EXPECT_NEAR(jsonNumberAfter(run.out, "srs2_margin_db", rows), std::min(short_, long_), 1e-9) << run.out;
+    EXPECT_EQ(jsonNumberAfter(run.out, "srs2_at", rows), short_ < long_ ? 0.004 : 0.011) << run.out;
 }
 
 // Where the margin crosses 0 along k2: the crossing found meets the curve,
