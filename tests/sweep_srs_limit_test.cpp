@@ -222,14 +222,21 @@ TEST(SpectrumLimit, WorstIsTheSmallestMargin)
     TempFolder folder;
     writeFile(folder.path / "spec.csv", curveText(30.0));
     const ChildRun run =
-        runSweep(folder.path,
-                 withDuration(caseWith("60000", {"--limit", "srs2=spec.csv", "--worst", "dur", "--json"}), "4ms,11ms"));
+        runSweep(folder.path, withDuration(caseWith("60000", {"--limit", "srs2=spec.csv", "--worst", "dur", "--json",
+                                                              "--envelope", "env.csv"}),
+                                           "4ms,11ms"));
     ASSERT_EQ(run.status, 0) << run.err;
     const double short_ = flatMargin(spectrumOf(folder.path, "60000", "4ms"), 30.0).first;
     const double long_ = flatMargin(spectrumOf(folder.path, "60000", "11ms"), 30.0).first;
     const std::size_t rows = run.out.find("\"rows\"");
     EXPECT_NEAR(jsonNumberAfter(run.out, "srs2_margin_db", rows), std::min(short_, long_), 1e-9) << run.out;
     EXPECT_EQ(jsonNumberAfter(run.out, "srs2_at", rows), short_ < long_ ? 0.004 : 0.011) << run.out;
+    // The envelope's row says the same.
+    Table envelope;
+    ASSERT_TRUE(readTable(readFile(folder.path / "env.csv"), envelope));
+    ASSERT_EQ(envelope.rows.size(), 1u);
+    EXPECT_NEAR(std::stod(envelope.rows[0].at("srs2_margin_db")), std::min(short_, long_), 1e-9);
+    EXPECT_EQ(std::stod(envelope.rows[0].at("srs2_worst_at")), short_ < long_ ? 0.004 : 0.011);
 }
 
 // Where the margin crosses 0 along k2: the crossing found meets the curve,

@@ -58,6 +58,7 @@ study::CaseCompute withSpectra(study::CaseCompute base, const Question& question
             judging->allowed[at].push_back(inside ? l.curve.at(f) * lowered : kNotANumber);
         }
     }
+    for (int at = 0; at < kSpectrumCount; ++at) judging->settings.wanted[at] = judging->asked[at];
     return [base, judging](const study::CaseInputs& inputs, PeakWork* work, const StopFlag* stop) {
         CaseResult r = base(inputs, work, stop);
         if (r.stopped || r.status != Status::Ok) return r;
