@@ -165,6 +165,13 @@ TEST(SpectrumLimit, CaseJudgedByHand)
             std::string::npos)
             << text.out;
         EXPECT_NE(text.out.find("srs2 under spec.csv (from 5 to 5000 Hz only)"), std::string::npos) << text.out;
+        // The table's meets column judges the spectrum too.
+        const ChildRun tabled =
+            runSweep(folder.path, caseWith("60000", {"--limit", "srs2=spec.csv", "--csv", "t.csv"}));
+        ASSERT_EQ(tabled.status, 0) << tabled.err;
+        Table table;
+        ASSERT_TRUE(readTable(readFile(folder.path / "t.csv"), table));
+        EXPECT_EQ(table.rows.at(0).at("meets"), factor > 1.0 ? "yes" : "no");
     }
     // Judged only between the curve's first and last frequency.
     writeFile(folder.path / "spec.csv", curveText(peak * 0.5, 100.0, 5000.0));
