@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,15 @@ TEST(SpectrumLimit, CrossingAlongStiffness)
     EXPECT_NE(text.out.find("Every limit holds: k2 from 20000 N/m, the grid's end, to "), std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find(": srs2 margin "), std::string::npos) << text.out;
+    // The picture names the curve and shades where it holds; it renders.
+    args.insert(args.end(), {"-o", "answer.svg"});
+    ASSERT_EQ(runSweep(folder.path, args).status, 0);
+    const std::string svg = readFile(folder.path / "answer.svg");
+    EXPECT_NE(svg.find("srs2 under spec.csv"), std::string::npos);
+    EXPECT_NE(svg.find("fill-opacity=\"0.15\""), std::string::npos);
+    const std::string png = (folder.path / "answer.png").string();
+    EXPECT_EQ(std::system(("rsvg-convert -o '" + png + "' '" + (folder.path / "answer.svg").string() + "'").c_str()),
+              0);
 }
 
 }  // namespace

@@ -37,7 +37,14 @@ std::string valueText(const Shown& s, double value)
 
 std::string limitLabel(const design::Limit& l, UnitSystem u)
 {
-    if (design::isSpectrum(l.quantity)) return design::limitText(l, u);
+    if (design::isSpectrum(l.quantity)) {
+        // The file's own name: the folders would crowd the line.
+        const std::string& source = l.source;
+        const std::size_t slash = source.find_last_of("/\\");
+        return std::string(design::quantityName(l.quantity)) + " under " +
+               (slash == std::string::npos ? source : source.substr(slash + 1)) +
+               (l.marginDb > 0.0 ? " less " + labelNumber(l.marginDb) + " dB" : std::string());
+    }
     return std::string(design::quantityName(l.quantity)) + " \u2264 " + labelNumber(shownPeak(l.quantity, l.value, u)) +
            " " + design::readableUnit(l.quantity, u);
 }
