@@ -322,6 +322,7 @@ int companionMain(int argc, char** argv)
     study::RunSettings settings;
     settings.threads = threads;
     settings.stop = &interrupted;
+    if (answering) settings.compute = design.caseComputer();
     if (tabling) {
         settings.rowText = [&](const CaseResult& r, std::string& text) {
             appendRow(text, r);

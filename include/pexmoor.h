@@ -238,6 +238,29 @@ PEXMOOR_API int pexmoor_answer(const pexmoor_option* options, size_t option_coun
                                pexmoor_progress progress, void* user, char** json, size_t* json_length, char* message,
                                size_t message_size);
 
+/* A limit on a shock response spectrum: the spectrum of the base pulse
+ * (at 0, "srs0"), of mass 1's absolute acceleration (1, "srs1") or of mass
+ * 2's (2, "srs2") must stay under the curve through `count` breakpoints
+ * (2 or more): freq[k] in Hz, strictly increasing, and g[k] in G, each
+ * finite and above 0, joined by straight lines on log-log axes and judged
+ * from the first frequency to the last only. */
+typedef struct pexmoor_srs_limit {
+    int at;
+    const double* freq;
+    const double* g;
+    size_t count;
+} pexmoor_srs_limit;
+
+/* pexmoor_answer with limits on spectra besides: the options as there, and
+ * "srs-freq" ("10:2000"), "per-octave" ("12"), "srs-q" ("10") for the
+ * spectra and "srs-margin" ("6dB") to lower every curve. Each case's
+ * spectra are those of pexmoor_srs; the answer's rows, ends and best give
+ * each spectrum's margin in dB ("srs2_margin_db", the smallest of the curve
+ * less the margin less the spectrum, in dB) and its frequency ("srs2_hz"). */
+PEXMOOR_API int pexmoor_answer_srs(const pexmoor_option* options, size_t option_count, const pexmoor_srs_limit* limits,
+                                   size_t limit_count, int units, unsigned threads, pexmoor_progress progress,
+                                   void* user, char** json, size_t* json_length, char* message, size_t message_size);
+
 /* The notes on likely slips in the options' values that pexmoor-sweep
  * prints ("--dur 11 is 11 s; 11ms is 11 milliseconds", "--limit acc2=10 is
  * 10 m/sec^2 = 1.02 G; acc2=10g is 10 G"), one a line with its line end, in

@@ -16,7 +16,7 @@ import math
 import signal
 import threading
 import warnings
-from ctypes import byref, c_double, c_size_t
+from ctypes import POINTER, byref, c_double, c_size_t
 
 import numpy as np
 
@@ -670,8 +670,44 @@ def _band_texts(bands):
     raise TypeError(f"bands: a dict {{OPTION: BAND}}, a str OPTION=BAND or a list of them, not {_short(bands)}")
 
 
-def design(*, limits=None, worst=None, best=None, bands=None, band_samples=None, units="metric", threads=None,
-           progress=None, **options):
+_SPECTRA = {"srs0": 0, "srs1": 1, "srs2": 2}
+
+
+def _srs_limits(srs_limits):
+    """The curves of srs_limits {"srs2": (freq, g)}, as the C interface takes
+    them, and the arrays that keep their values alive."""
+    if srs_limits is None:
+        return [], []
+    if not isinstance(srs_limits, dict):
+        raise TypeError(f"srs_limits: a dict {{\"srs2\": (freq, g)}}, not {_short(srs_limits)}")
+    curves, keep = [], []
+    for name, curve in srs_limits.items():
+        if name not in _SPECTRA:
+            raise ValueError(f"srs_limits: {_short(name)} is none of srs0, srs1, srs2")
+        if isinstance(curve, dict):
+            curve = (curve.get("freq"), curve.get("g"))
+        if not isinstance(curve, (list, tuple)) or len(curve) != 2:
+            raise TypeError(f"srs_limits[{name!r}]: two arrays (freq in Hz, g in G), not {_short(curve)}")
+        try:
+            freq = np.ascontiguousarray(curve[0], dtype=np.float64).ravel()
+            g = np.ascontiguousarray(curve[1], dtype=np.float64).ravel()
+        except (TypeError, ValueError):
+            raise ValueError(f"srs_limits[{name!r}]: the breakpoints are not numbers") from None
+        if freq.size != g.size:
+            raise ValueError(f"srs_limits[{name!r}]: {freq.size} frequencies and {g.size} accelerations")
+        keep += [freq, g]
+        curves.append((_SPECTRA[name], freq, g))
+    array = (_capi.SrsLimit * max(len(curves), 1))()
+    for k, (at, freq, g) in enumerate(curves):
+        array[k].at = at
+        array[k].freq = freq.ctypes.data_as(POINTER(c_double))
+        array[k].g = g.ctypes.data_as(POINTER(c_double))
+        array[k].count = freq.size
+    return (array, len(curves)), keep
+
+
+def design(*, limits=None, worst=None, best=None, bands=None, band_samples=None, srs_limits=None, srs_margin=None,
+           srs_freq=None, per_octave=None, srs_q=None, units="metric", threads=None, progress=None, **options):
     """The design answer of a study, as pexmoor-sweep --json gives it (parsed
     into Python values).
 
@@ -682,7 +718,12 @@ def design(*, limits=None, worst=None, best=None, bands=None, band_samples=None,
     anywhere in its bands (within 20 % of each k2, every zeta from 0.03 to
     0.08), each band sampled at band_samples values (9 by default, its ends
     among them) and each largest value refined. The study's options as for
-    sweep(). progress and Ctrl+C as
+    sweep(). srs_limits: {"srs2": (freq, g)}, the shock response spectrum of
+    the base pulse (srs0), mass 1 (srs1) or mass 2 (srs2) to stay under the
+    curve through the breakpoints freq (Hz) and g (G), lowered by srs_margin
+    dB ("6dB" or 6); the spectra at srs_freq (from, to) Hz, per_octave to an
+    octave and Q srs_q, as System.srs computes them. Each row's margin is
+    its "srs2_margin_db" at "srs2_hz". progress and Ctrl+C as
     for sweep(), also while the answer is refined between grid values. The
     answer's "notes" are the notes on likely slips, each also warned of, before
     any work, as a PexmoorSlipWarning (as sweep() and System warn)."""
@@ -702,14 +743,36 @@ def design(*, limits=None, worst=None, best=None, bands=None, band_samples=None,
         if isinstance(band_samples, (bool, np.bool_)) or not isinstance(band_samples, (int, np.integer)):
             raise TypeError(f"band_samples: a whole number, not {_short(band_samples)}")
         question.append((b"band-samples", _c_text("band_samples", str(int(band_samples)))))
+    # The slips are of the study and the peaks' limits, before the spectra.
+    slips, m, kept = _options(options, question)
+    _warn_slips(slips, m, u, 1)
+    del kept
+    if srs_freq is not None:
+        if not isinstance(srs_freq, (list, tuple)) or len(srs_freq) != 2:
+            raise TypeError(f"srs_freq: (from, to) in Hz, not {_short(srs_freq)}")
+        question.append((b"srs-freq", f"{_text(srs_freq[0], 'srs_freq')}:{_text(srs_freq[1], 'srs_freq')}".encode()))
+    if per_octave is not None:
+        if isinstance(per_octave, (bool, np.bool_)) or not isinstance(per_octave, (int, np.integer)):
+            raise TypeError(f"per_octave: a whole number, not {_short(per_octave)}")
+        question.append((b"per-octave", str(int(per_octave)).encode()))
+    if srs_q is not None:
+        question.append((b"srs-q", _c_text("srs_q", _text(srs_q, "srs_q"))))
+    if srs_margin is not None:
+        text = srs_margin if isinstance(srs_margin, str) else _text(srs_margin, "srs_margin")
+        question.append((b"srs-margin", _c_text("srs_margin", text)))
+    curves, curves_kept = _srs_limits(srs_limits)
     array, n, keep = _options(options, question)
-    _warn_slips(array, n, u, 1)
     message = _message()
     answer = ctypes.c_void_p()
     length = c_size_t(0)
     with _Progress(progress) as shown:
-        status = lib.pexmoor_answer(array, n, u, n_threads, shown.function, None, byref(answer), byref(length),
-                                    message, _MESSAGE_SIZE)
+        if curves:
+            status = lib.pexmoor_answer_srs(array, n, curves[0], curves[1], u, n_threads, shown.function, None,
+                                            byref(answer), byref(length), message, _MESSAGE_SIZE)
+        else:
+            status = lib.pexmoor_answer(array, n, u, n_threads, shown.function, None, byref(answer), byref(length),
+                                        message, _MESSAGE_SIZE)
+    del curves_kept
     try:
         text = ctypes.string_at(answer.value, length.value) if answer.value else b""
     finally:

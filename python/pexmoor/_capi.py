@@ -45,6 +45,10 @@ class Question(Structure):
     _fields_ = [("limits", POINTER(c_char_p)), ("limit_count", c_size_t), ("worst", c_char_p), ("best", c_char_p)]
 
 
+class SrsLimit(Structure):
+    _fields_ = [("at", c_int), ("freq", POINTER(c_double)), ("g", POINTER(c_double)), ("count", c_size_t)]
+
+
 PROGRESS = ctypes.CFUNCTYPE(c_int, c_uint64, c_uint64, c_void_p)
 
 
@@ -76,6 +80,8 @@ def _load():
                                    c_char_p, c_size_t, POINTER(c_size_t)] + msg),
         "pexmoor_answer": (c_int, [POINTER(Option), c_size_t, c_int, c_uint, PROGRESS, c_void_p, POINTER(c_void_p),
                                    POINTER(c_size_t)] + msg),
+        "pexmoor_answer_srs": (c_int, [POINTER(Option), c_size_t, POINTER(SrsLimit), c_size_t, c_int, c_uint, PROGRESS,
+                                       c_void_p, POINTER(c_void_p), POINTER(c_size_t)] + msg),
         "pexmoor_notes": (c_int, [POINTER(Option), c_size_t, c_int, POINTER(c_void_p), POINTER(c_size_t)] + msg),
         "pexmoor_readable": (c_int, [c_int, c_double, c_int, POINTER(c_double), c_char_p, c_size_t] + msg),
         "pexmoor_free": (None, [c_void_p]),

@@ -1,5 +1,6 @@
 """The design answer from Python against pexmoor-sweep --json."""
 import json
+import re
 
 import pytest
 
@@ -74,3 +75,36 @@ def test_progress_cancels_the_design():
     with pytest.raises(pexmoor.Cancelled):
         pexmoor.design(m1=40, k1=4e5, m2=12, k2="2e9:3e9:40000", zeta=0.05, dur="11ms", amp="20g", best="acc2",
                        threads=1, progress=progress)
+
+
+# A limit on a spectrum: the breakpoints as arrays give the answer that
+# pexmoor-sweep gives with them in a file, the curve's source aside.
+SPECTRUM_STUDY = ["--m1", "40", "--k1", "400000", "--m2", "12", "--k2", "20000:200000:4:log", "--zeta", "0.05",
+                  "--dur", "11ms", "--amp", "20g"]
+
+
+def test_a_limit_on_a_spectrum_is_the_sweeps(tmp_path, sweep_exe):
+    (tmp_path / "spec.csv").write_text("freq_hz,accel_g\n5,30\n100,40\n5000,40\n")
+    done = run([sweep_exe, *SPECTRUM_STUDY, "--limit", "srs2=spec.csv", "--srs-margin", "2dB", "--srs-freq",
+                "10:1000", "--per-octave", "3", "--json", "--threads", "2"], tmp_path)
+    assert done.returncode == 0, done.stderr
+    options, units = keywords(SPECTRUM_STUDY)
+    answer = pexmoor.design(units=units, threads=2, srs_limits={"srs2": ([5, 100, 5000], [30, 40, 40])},
+                            srs_margin="2dB", srs_freq=(10, 1000), per_octave=3, **options)
+    expected = json.loads(done.stdout)
+    assert expected["spectrum_limits"]["srs2"].pop("source") == "spec.csv"
+    assert answer["spectrum_limits"]["srs2"].pop("source") == "the curve given"
+    assert answer == expected
+    assert all("srs2_margin_db" in row for row in answer["rows"])
+
+
+@pytest.mark.parametrize("srs_limits, said", [
+    ({"srs2": ([10, 5], [1, 1])}, "the curve of srs2: breakpoint 2: the frequencies must increase"),
+    ({"srs2": ([10, 50], [1, 0])}, "the curve of srs2: breakpoint 2: a frequency and an acceleration"),
+    ({"srs2": ([10, 50], [1])}, "srs_limits['srs2']: 2 frequencies and 1 accelerations"),
+    ({"srs3": ([10, 50], [1, 1])}, "srs_limits: 'srs3' is none of srs0, srs1, srs2"),
+])
+def test_a_wrong_curve_is_refused(srs_limits, said):
+    options, units = keywords(SPECTRUM_STUDY)
+    with pytest.raises(ValueError, match=re.escape(said)):
+        pexmoor.design(units=units, srs_limits=srs_limits, **options)

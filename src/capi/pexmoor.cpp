@@ -166,6 +166,7 @@ int readOptions(const pexmoor_option* options, size_t optionCount, bool question
         return reply.fail(PEXMOOR_ERROR_ARGUMENT, "the options are a null pointer");
     }
     bool worstGiven = false, bestGiven = false, budgetGiven = false, samplesGiven = false;
+    bool freqGiven = false, octaveGiven = false, qGiven = false, marginGiven = false;
     for (size_t i = 0; i < optionCount; ++i) {
         if (options[i].name == nullptr || options[i].text == nullptr) {
             return reply.fail(PEXMOOR_ERROR_ARGUMENT, "an option's name or text is a null pointer");
@@ -176,6 +177,10 @@ int readOptions(const pexmoor_option* options, size_t optionCount, bool question
                      : name == "best"         ? &bestGiven
                      : name == "refine-steps" ? &budgetGiven
                      : name == "band-samples" ? &samplesGiven
+                     : name == "srs-freq"     ? &freqGiven
+                     : name == "per-octave"   ? &octaveGiven
+                     : name == "srs-q"        ? &qGiven
+                     : name == "srs-margin"   ? &marginGiven
                                               : nullptr;
         if (question && once != nullptr && *once) return reply.fail(PEXMOOR_ERROR_VALUE, dashed(name) + " given twice");
         if (question && once != nullptr) *once = true;
@@ -187,7 +192,9 @@ int readOptions(const pexmoor_option* options, size_t optionCount, bool question
                           : name == "refine-steps" ? design::readStepBudget(reading, text, message)
                           : name == "band"         ? design::readBand(reading, text, message)
                           : name == "band-samples" ? design::readBandSamples(reading, text, message)
-                                                   : design::readStudyOption(reading, name, text, message);
+                          : design::isSpectrumLimitOption(dashed(name))
+                              ? design::readSpectrumOption(reading, dashed(name), text, message)
+                              : design::readStudyOption(reading, name, text, message);
         if (!read) return reply.fail(PEXMOOR_ERROR_VALUE, message);
     }
     return PEXMOOR_OK;
@@ -575,6 +582,40 @@ int pexmoor_answer(const pexmoor_option* options, size_t option_count, int units
         *json_length = 0;
         design::Reading reading;
         if (const int status = readOptions(options, option_count, true, reading, reply)) return status;
+        std::string answer;
+        if (const int status = answerOf(reading, units, threads, progress, user, answer, reply)) return status;
+        *json = copied(answer);
+        if (*json == nullptr) return reply.fail(PEXMOOR_ERROR_MEMORY, "out of memory");
+        *json_length = answer.size();
+        return reply.ok();
+    });
+}
+
+int pexmoor_answer_srs(const pexmoor_option* options, size_t option_count, const pexmoor_srs_limit* limits,
+                       size_t limit_count, int units, unsigned threads, pexmoor_progress progress, void* user,
+                       char** json, size_t* json_length, char* message, size_t message_size)
+{
+    const Reply reply{message, message_size};
+    return guarded(reply, [&] {
+        if (json == nullptr || json_length == nullptr) {
+            return reply.fail(PEXMOOR_ERROR_ARGUMENT, "the answer's pointer or its length is a null pointer");
+        }
+        *json = nullptr;
+        *json_length = 0;
+        if (limits == nullptr && limit_count > 0)
+            return reply.fail(PEXMOOR_ERROR_ARGUMENT, "the limits are a null pointer");
+        design::Reading reading;
+        if (const int status = readOptions(options, option_count, true, reading, reply)) return status;
+        for (size_t i = 0; i < limit_count; ++i) {
+            const pexmoor_srs_limit& l = limits[i];
+            if ((l.freq == nullptr || l.g == nullptr) && l.count > 0)
+                return reply.fail(PEXMOOR_ERROR_ARGUMENT, "a limit's breakpoints are a null pointer");
+            design::SpectrumCurve curve;
+            curve.freq.assign(l.freq, l.freq + l.count);
+            curve.g.assign(l.g, l.g + l.count);
+            std::string text;
+            if (!design::readSpectrumCurve(reading, l.at, curve, text)) return reply.fail(PEXMOOR_ERROR_VALUE, text);
+        }
         std::string answer;
         if (const int status = answerOf(reading, units, threads, progress, user, answer, reply)) return status;
         *json = copied(answer);

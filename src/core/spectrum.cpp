@@ -1,6 +1,7 @@
 #include "core/spectrum.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/response.h"
 
@@ -237,6 +238,8 @@ ShockSpectra shockSpectra(const System& system, const Modes& modes, const TimeGr
     if (samples > std::int64_t(2147483647)) return out;
 
     const double dur = system.dur.value;
+    const std::vector<double> none;
+    auto freqOf = [&](int s) -> const std::vector<double>& { return settings.wanted[s] ? settings.freq : none; };
 
     // The masses' exact motion: inside the pulse from rest, after it from
     // the state at the pulse's end itself, in the program's own units.
@@ -248,8 +251,8 @@ ShockSpectra shockSpectra(const System& system, const Modes& modes, const TimeGr
     const double h = grid.dt.value / double(refine);
     inside.dt = h;
     after.dt = h;
-    ShockPeaks mass1(settings.freq, settings.zeta, h, settings.kind);
-    ShockPeaks mass2(settings.freq, settings.zeta, h, settings.kind);
+    ShockPeaks mass1(freqOf(1), settings.zeta, h, settings.kind);
+    ShockPeaks mass2(freqOf(2), settings.zeta, h, settings.kind);
     for (std::int64_t j = 0; j < samples; ++j) {
         if (settings.stop != nullptr && j % 4096 == 0 && settings.stop->load(std::memory_order_relaxed)) {
             out.stopped = true;
@@ -264,13 +267,16 @@ ShockSpectra shockSpectra(const System& system, const Modes& modes, const TimeGr
         mass2.add(a2);
     }
     out.inputEnd = double(samples - 1) * h;
-    out.base = halfSineShockPeaks(dur, system.amp.value, settings);
-    out.mass[0] = mass1.finish();
-    out.mass[1] = mass2.finish();
+    const std::vector<double> left(out.freq.size(), std::numeric_limits<double>::quiet_NaN());
+    out.base = settings.wanted[0] ? halfSineShockPeaks(dur, system.amp.value, settings) : left;
+    out.mass[0] = settings.wanted[1] ? mass1.finish() : left;
+    out.mass[1] = settings.wanted[2] ? mass2.finish() : left;
     out.ok = true;
-    for (std::size_t k = 0; k < out.freq.size(); ++k)
-        if (!std::isfinite(out.base[k]) || !std::isfinite(out.mass[0][k]) || !std::isfinite(out.mass[1][k]))
-            out.ok = false;
+    const std::vector<double>* column[3] = {&out.base, &out.mass[0], &out.mass[1]};
+    for (int s = 0; s < 3; ++s) {
+        if (!settings.wanted[s]) continue;
+        for (double v : *column[s]) out.ok = out.ok && std::isfinite(v);
+    }
     return out;
 }
 

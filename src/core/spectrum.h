@@ -98,6 +98,9 @@ struct SpectrumSettings {
     int refine = 1;
     // Set by another thread (a cancel): the spectra stop soon, not ok.
     const StopFlag* stop = nullptr;
+    // The spectra computed: of the base pulse, mass 1, mass 2. One left out
+    // costs nothing and is all not-a-numbers.
+    bool wanted[3] = {true, true, true};
 };
 
 // The spectrum of the half-sine base pulse amp sin(pi t / dur), 0 <= t <=

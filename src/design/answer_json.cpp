@@ -81,11 +81,49 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
         j += "],\"band_samples\":" + std::to_string(question.bandSamples);
     }
     j += ",\"limits\":{";
+    bool firstLimit = true;
     for (std::size_t k = 0; k < question.limits.size(); ++k) {
-        if (k > 0) j += ',';
+        if (isSpectrum(question.limits[k].quantity)) continue;
+        if (!firstLimit) j += ',';
+        firstLimit = false;
         jsonString(j, quantityName(question.limits[k].quantity));
         j += ':';
         jsonNumber(j, question.limits[k].value);
+    }
+    if (question.spectral()) {
+        // Each spectrum's curve, and how the spectra are computed.
+        const SpectrumJudging& sj = question.spectrum;
+        j += "},\"spectrum\":{\"q\":";
+        jsonNumber(j, sj.q);
+        j += ",\"freq_from\":";
+        jsonNumber(j, sj.freq.front());
+        j += ",\"freq_to\":";
+        jsonNumber(j, sj.freq.back());
+        j += ",\"freq_count\":" + std::to_string(sj.freq.size()) + ",\"per_octave\":" + std::to_string(sj.perOctave);
+        j += ",\"margin_db\":";
+        jsonNumber(j, sj.marginDb);
+        j += "},\"spectrum_limits\":{";
+        bool firstCurve = true;
+        for (const Limit& l : question.limits) {
+            if (!isSpectrum(l.quantity)) continue;
+            if (!firstCurve) j += ',';
+            firstCurve = false;
+            jsonString(j, quantityName(l.quantity));
+            j += ":{\"source\":";
+            jsonString(j, l.source);
+            for (const std::vector<double>* v : {&l.curve.freq, &l.curve.g}) {
+                j += v == &l.curve.freq ? ",\"curve_hz\":[" : "],\"curve_g\":[";
+                for (std::size_t k = 0; k < v->size(); ++k) {
+                    if (k > 0) j += ',';
+                    jsonNumber(j, (*v)[k]);
+                }
+            }
+            j += "],\"judged_from_hz\":";
+            jsonNumber(j, l.curve.freq.front());
+            j += ",\"judged_to_hz\":";
+            jsonNumber(j, l.curve.freq.back());
+            j += '}';
+        }
     }
     // A row's option values and peaks.
     // A point refined on a map lies along the first option at a value of
@@ -104,11 +142,28 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
         if (!first) j += ',';
         j += "\"status\":";
         jsonString(j, study::statusText(row.status));
-        for (int q = 0; q < kQuantityCount; ++q) {
-            j += ',';
-            jsonString(j, quantityName(static_cast<Quantity>(q)));
-            j += ':';
-            jsonNumber(j, row.magnitude[q]);
+        for (int q = 0; q < kJudgedCount; ++q) {
+            const bool spectrum = isSpectrum(static_cast<Quantity>(q));
+            // A spectrum only when limited: its margin in dB and where it lies.
+            if (spectrum) {
+                bool limited = false;
+                for (const Limit& l : question.limits) limited = limited || l.quantity == q;
+                if (!limited) continue;
+                const bool known = row.status == Status::Ok && row.magnitude[q] >= 0.0;
+                j += ',';
+                jsonString(j, std::string(quantityName(static_cast<Quantity>(q))) + "_margin_db");
+                j += ':';
+                jsonNumber(j, known ? marginDb(row.magnitude[q]) : std::nan(""));
+                j += ',';
+                jsonString(j, std::string(quantityName(static_cast<Quantity>(q))) + "_hz");
+                j += ':';
+                jsonNumber(j, known ? row.hz[q] : std::nan(""));
+            } else {
+                j += ',';
+                jsonString(j, quantityName(static_cast<Quantity>(q)));
+                j += ':';
+                jsonNumber(j, row.magnitude[q]);
+            }
             if (design.enveloped()) {
                 j += ',';
                 jsonString(j, std::string(quantityName(static_cast<Quantity>(q))) + "_at");
@@ -228,8 +283,9 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
             j += ",\"" + std::string(design.enveloped() ? "row" : "case") + "\":" + std::to_string(best.row.number);
         j += '}';
     }
-    if (design.banded()) {
-        // Each row's worst over its bands, and where in them each lies.
+    if (design.banded() || question.spectral()) {
+        // Each row's worst over its bands, and where in them each lies; with
+        // a spectrum's limit, each row's margin to its curve.
         j += ",\"rows\":[";
         for (std::size_t k = 0; k < design.rows().size(); ++k) {
             if (k > 0) j += ',';

@@ -25,7 +25,7 @@ std::string endText(const Study& study, Parameter p, const ShownEnd& end, double
 std::string peakText(const Design& design, const Judged& row, Quantity q)
 {
     const UnitSystem units = design.study().units;
-    std::string text = std::string(quantityName(q)) + " " + peakWithUnit(q, row.magnitude[q], units);
+    std::string text = std::string(quantityName(q)) + " " + judgedText(q, row.magnitude[q], row.hz[q], units);
     std::string where;
     if (design.enveloped()) {
         where = std::string(study::parameterName(design.question().worst)) + " " +
@@ -104,11 +104,26 @@ std::string worstText(const Study& study, Parameter w)
            " from " + gridValueText(study, w, lo) + " to " + gridValueText(study, w, hi);
 }
 
+// How the spectra are judged: their Q and frequencies, and their input.
+std::string spectraText(const Question& question)
+{
+    const SpectrumJudging& s = question.spectrum;
+    return "  Spectra: maximax absolute acceleration at Q = " + plainNumber(s.q) + ", " +
+           std::to_string(s.freq.size()) + " frequencies from " + plainNumber(s.freq.front()) + " to " +
+           plainNumber(s.freq.back()) +
+           " Hz; each curve judged at those within its first and last breakpoints; the masses' input is their "
+           "motion over the record, taken as ended after it\n";
+}
+
 std::string peaksText(const Design& design, const Judged& row)
 {
     std::string text;
     for (int q = 0; q < kQuantityCount; ++q)
         text += (q > 0 ? ", " : "") + peakText(design, row, static_cast<Quantity>(q));
+    // The spectra limited, after the peaks.
+    for (const Limit& l : design.question().limits) {
+        if (isSpectrum(l.quantity)) text += ", " + peakText(design, row, l.quantity);
+    }
     return text;
 }
 
@@ -259,6 +274,7 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
         std::string must;
         for (const Limit& l : question.limits) must += (must.empty() ? "" : ", ") + limitText(l, units);
         text += "Must hold: " + must + "\n";
+        if (question.spectral()) text += spectraText(question);
         const Holds& holds = design.holds();
         if (design.mapped()) {
             // The map: each value of the second option a line.
@@ -278,6 +294,14 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
         } else {
             text += "Every limit holds in " + std::to_string(countMeeting(design, nullptr)) + " of " +
                     std::to_string(rows) + " " + rowName + "\n";
+            // One row and a spectrum: its margins, which no stretch shows.
+            const Judged& only = design.rows()[0];
+            if (rows == 1 && question.spectral() && only.status == Status::Ok) {
+                std::string there;
+                for (const Limit& l : question.limits)
+                    there += (there.empty() ? "" : ", ") + peakText(design, only, l.quantity);
+                text += "  " + std::string(design.banded() ? "Worst over the bands" : "The case") + ": " + there + "\n";
+            }
             if (question.limits.size() > 1) {
                 for (const Limit& l : question.limits) {
                     text += "  " + limitText(l, units) + " alone: in " + std::to_string(countMeeting(design, &l)) +
@@ -321,7 +345,7 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
                 std::string margins;
                 for (const Limit& l : question.limits) {
                     margins += (margins.empty() ? "" : ", ") + std::string(quantityName(l.quantity)) + " " +
-                               plainNumber(marginPercent(l, shown.magnitude[l.quantity])) + " %";
+                               marginText(l, shown.magnitude[l.quantity]);
                 }
                 text += "  Margin to each limit: " + margins + "\n";
             }

@@ -14,6 +14,7 @@ Answered designJson(const Study& study, const Question& question, const RefineCo
     study::RunSettings settings;
     settings.threads = control.threads;
     settings.stop = control.stop;
+    settings.compute = design.caseComputer();
     const study::RowObserver take = [&](const study::CaseRow& row) {
         design.add(row.result);
         return true;

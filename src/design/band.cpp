@@ -216,11 +216,13 @@ bool SharedSamples::keep(const study::CaseInputs& c, const Sample& sample)
 }
 
 BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Band>& bands, unsigned samples,
-                          study::CaseComputer compute, double budget, const StopFlag* stop, SharedSamples* shared)
+                          const study::CaseCompute& compute, double budget, const StopFlag* stop,
+                          SharedSamples* shared)
 {
     BandedCase out;
     out.inputs = inputs;
     std::fill(std::begin(out.magnitude), std::end(out.magnitude), -1.0);
+    std::fill(std::begin(out.hz), std::end(out.hz), std::numeric_limits<double>::quiet_NaN());
     const std::size_t d = bands.size();
     double lo[kMostBands] = {}, hi[kMostBands] = {};
     for (std::size_t i = 0; i < d; ++i) {
@@ -271,10 +273,11 @@ BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Ban
             if (out.status == Status::Ok) out.status = r.status;
             return;
         }
-        for (int q = 0; q < kQuantityCount; ++q) {
+        for (int q = 0; q < kJudgedCount; ++q) {
             if (r.magnitude[q] > out.magnitude[q]) {
                 out.magnitude[q] = r.magnitude[q];
                 std::copy(p.v, p.v + kMostBands, out.at[q]);
+                if (q >= kQuantityCount) out.hz[q] = r.hz[q - kQuantityCount];
             }
         }
     };
@@ -308,8 +311,8 @@ BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Ban
         if (r.stopped) return Found::Stopped;
         sample.status = r.status;
         sample.nt = r.nt;
-        for (int q = 0; q < kQuantityCount; ++q)
-            sample.magnitude[q] = r.status == Status::Ok ? r.quantity[q].largestMagnitude() : 0.0;
+        for (int q = 0; q < kJudgedCount; ++q) sample.magnitude[q] = r.status == Status::Ok ? judgedValue(r, q) : 0.0;
+        std::copy(std::begin(r.spectrumAt), std::end(r.spectrumAt), sample.hz);
         // Counted once, by the row that kept it.
         if (shareable ? shared->keep(c, sample) : own.emplace(key, sample).second) ++out.computed;
         return Found::Computed;
@@ -324,7 +327,8 @@ BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Ban
         total *= count[i];
     }
     std::vector<Point> points(total);
-    std::vector<std::array<double, kQuantityCount>> values(total);
+    std::vector<std::array<double, kJudgedCount>> values(total);
+    bool judged[kJudgedCount] = {};  // the spectra only when limited
     for (std::size_t j = 0; j < total; ++j) {
         // Shared when it lies within the lattice of each band on one.
         bool inner = true;
@@ -341,6 +345,8 @@ BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Ban
         }
         take(sample, points[j]);
         std::copy(std::begin(sample.magnitude), std::end(sample.magnitude), values[j].begin());
+        for (int q = 0; q < kJudgedCount; ++q)
+            judged[q] = judged[q] || (sample.status == Status::Ok && !std::isnan(values[j][q]));
     }
     if (out.status != Status::Ok) return out;
 
@@ -367,13 +373,19 @@ BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Ban
                 probed.halt = Halt::NotOk;
                 return probed;
             }
-            std::copy(std::begin(sample.magnitude), std::end(sample.magnitude), probed.row.magnitude);
-            std::fill(std::begin(probed.row.at), std::end(probed.row.at), 0.0);
+            // As takeCase takes a case into an empty row.
+            for (int q = 0; q < kJudgedCount; ++q) {
+                if (!(sample.magnitude[q] > probed.row.magnitude[q])) continue;
+                probed.row.magnitude[q] = sample.magnitude[q];
+                probed.row.at[q] = 0.0;
+                if (q >= kQuantityCount) probed.row.hz[q] = sample.hz[q - kQuantityCount];
+            }
             return probed;
         };
     };
 
-    for (int q = 0; q < kQuantityCount; ++q) {
+    for (int q = 0; q < kJudgedCount; ++q) {
+        if (!judged[q]) continue;
         for (std::size_t j = 0; j < total; ++j) {
             // A local maximum of the samples: no neighbour along any band
             // larger (of equal neighbours, the first in order stands for them,

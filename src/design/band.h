@@ -32,11 +32,12 @@ bool parseBand(std::string_view text, Band& band, std::string& why);
 struct BandedCase {
     study::CaseInputs inputs;  // the case about which the bands lie
     Status status = Status::Ok;
-    double magnitude[kQuantityCount] = {};
-    double at[kQuantityCount][kMostBands] = {};  // the worst's values of the bands' options
-    std::uint64_t computed = 0;                  // the cases computed
-    Halted halted;                               // a point over the budget of steps, or cancelled
-    std::int32_t nt = 0;                         // the most steps of a case computed
+    double magnitude[kJudgedCount] = {};
+    double at[kJudgedCount][kMostBands] = {};  // the worst's values of the bands' options
+    double hz[kJudgedCount] = {};              // for a spectrum: the frequency of its exceedance
+    std::uint64_t computed = 0;                // the cases computed
+    Halted halted;                             // a point over the budget of steps, or cancelled
+    std::int32_t nt = 0;                       // the most steps of a case computed
     bool stopped = false;
 };
 
@@ -49,7 +50,8 @@ public:
     struct Sample {
         Status status = Status::Ok;
         std::int32_t nt = 0;
-        double magnitude[kQuantityCount] = {};
+        double magnitude[kJudgedCount] = {};  // not a number: a spectrum not judged
+        double hz[kSpectrumCount] = {};       // a spectrum's frequency of its exceedance
     };
     bool find(const study::CaseInputs& c, Sample& sample) const;
     // False when the case was kept already (computed on another thread too).
@@ -70,7 +72,7 @@ inline constexpr std::size_t kMostSharedSamples = std::size_t{1} << 18;
 // The samples are computed whatever their steps; a point refined between
 // them over `budget` steps (0: no budget) is not, and halts that refining.
 BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Band>& bands, unsigned samples,
-                          study::CaseComputer compute, double budget, const StopFlag* stop,
+                          const study::CaseCompute& compute, double budget, const StopFlag* stop,
                           SharedSamples* shared = nullptr);
 
 }  // namespace pexmoor::design

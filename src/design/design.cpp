@@ -45,7 +45,8 @@ bool Design::start(const Study& study, const Grid& grid, const Question& questio
     study_ = &study;
     grid_ = &grid;
     question_ = question;
-    bool limited[kQuantityCount] = {};
+    compute_ = withSpectra(base_, question_);
+    bool limited[kJudgedCount] = {};
     for (const Limit& l : question.limits) {
         if (limited[l.quantity]) {
             message = std::string("--limit ") + quantityName(l.quantity) + " given twice: give one limit a quantity";

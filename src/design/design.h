@@ -45,7 +45,7 @@ struct Stretch {
 // its values are strictly monotone.
 struct Holds {
     bool defined = false;
-    std::vector<Stretch> limit[kQuantityCount];
+    std::vector<Stretch> limit[kJudgedCount];
     std::vector<Stretch> all;
 };
 
@@ -111,7 +111,14 @@ struct RefineControl {
 class Design {
 public:
     // The refined points are computed with `compute` (the sweep's way by default).
-    void computeWith(study::CaseComputer compute) { compute_ = compute; }
+    void computeWith(study::CaseComputer compute)
+    {
+        base_ = compute;
+        compute_ = withSpectra(base_, question_);
+    }
+    // How the grid's cases are to be computed for this answer: with limits
+    // on spectra, each case's spectra judged beside its peaks. After start.
+    const study::CaseCompute& caseComputer() const { return compute_; }
 
     // Before any work: false with a message when the question does not fit
     // the study (a worst option that was not given, a limit given twice).
@@ -187,7 +194,8 @@ private:
     bool runBanded(const study::CaseSource& cases, double budget, const std::function<void(const BandedCase&)>& take);
     bool cancelled() const;
 
-    study::CaseComputer compute_ = &study::computeCase;
+    study::CaseCompute base_ = study::CaseComputer(&study::computeCase);
+    study::CaseCompute compute_ = study::CaseComputer(&study::computeCase);
     const Study* study_ = nullptr;
     const Grid* grid_ = nullptr;
     Question question_;

@@ -34,9 +34,10 @@ void Design::findTolerance()
     own.bands = others;
     own.best = kQuantityCount;
     Design inner;
-    inner.computeWith(compute_);
+    inner.base_ = base_;
     std::string message;
     if (!inner.start(*study_, *grid_, own, message)) return;
+    const study::CaseCompute innerCompute = inner.caseComputer();
     const std::uint64_t before = grid_->cases() + bandCases_ + refinedCases_;
     RefineControl control = control_;
     control.progress = [&](std::uint64_t done, std::uint64_t total) {
@@ -45,7 +46,7 @@ void Design::findTolerance()
     if (!inner.banded()) {
         study::RunSettings settings;
         settings.threads = std::max(1u, control_.threads);
-        settings.compute = compute_;
+        settings.compute = innerCompute;
         settings.stop = control_.stop;
         const study::RowObserver take = [&](const study::CaseRow& row) {
             inner.add(row.result);
@@ -86,10 +87,11 @@ void Design::takeBanded(Judged& row, const BandedCase& b, double worstValue)
         if (row.status == Status::Ok) row.status = b.status;
         return;
     }
-    for (int q = 0; q < kQuantityCount; ++q) {
+    for (int q = 0; q < kJudgedCount; ++q) {
         if (b.magnitude[q] > row.magnitude[q]) {
             row.magnitude[q] = b.magnitude[q];
             row.at[q] = worstValue;
+            row.hz[q] = b.hz[q];
             std::copy(b.at[q], b.at[q] + kMostBands, row.bandAt[q]);
         }
     }

@@ -17,6 +17,14 @@ std::string envelopeHeader(const Design& design)
         // Where in each band the worst lies.
         for (const Band& b : design.question().bands) h += "," + name + "_worst_at_" + study::parameterName(b.option);
     }
+    // Each spectrum limited: its smallest margin in dB and its frequency.
+    for (const Limit& l : design.question().limits) {
+        if (!isSpectrum(l.quantity)) continue;
+        const std::string name = quantityName(l.quantity);
+        h += "," + name + "_margin_db," + name + "_hz";
+        if (design.enveloped()) h += "," + name + "_worst_at";
+        for (const Band& b : design.question().bands) h += "," + name + "_worst_at_" + study::parameterName(b.option);
+    }
     h += ",status";
     if (!design.question().limits.empty()) h += ",meets";
     return h + "\n";
@@ -40,6 +48,24 @@ void appendEnvelopeRow(std::string& out, const Design& design, const Judged& row
             out += ',';
             study::appendNumber(out,
                                 row.status == Status::Ok ? row.bandAt[q][k] : std::numeric_limits<double>::quiet_NaN());
+        }
+    }
+    constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+    for (const Limit& l : design.question().limits) {
+        if (!isSpectrum(l.quantity)) continue;
+        const int q = l.quantity;
+        const bool known = row.status == Status::Ok && row.magnitude[q] >= 0.0;
+        out += ',';
+        study::appendNumber(out, known ? marginDb(row.magnitude[q]) : kNoValue);
+        out += ',';
+        study::appendNumber(out, known ? row.hz[q] : kNoValue);
+        if (design.enveloped()) {
+            out += ',';
+            study::appendNumber(out, known ? row.at[q] : kNoValue);
+        }
+        for (std::size_t k = 0; k < design.question().bands.size(); ++k) {
+            out += ',';
+            study::appendNumber(out, known ? row.bandAt[q][k] : kNoValue);
         }
     }
     out += ',';

@@ -1,8 +1,11 @@
 #include "design/judge.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <memory>
 
+#include "core/spectrum.h"
 #include "numeric/real.h"
 
 namespace pexmoor::design {
@@ -20,7 +23,76 @@ Judged emptyRow(std::uint64_t number, double x)
     row.x = x;
     std::fill(std::begin(row.magnitude), std::end(row.magnitude), -1.0);
     std::fill(std::begin(row.at), std::end(row.at), kNotANumber);
+    std::fill(std::begin(row.hz), std::end(row.hz), kNotANumber);
     return row;
+}
+
+double judgedValue(const CaseResult& r, int q)
+{
+    return q < kQuantityCount ? r.quantity[q].largestMagnitude() : r.spectrumRatio[q - kQuantityCount];
+}
+
+double marginDb(double exceedance) { return -20.0 * std::log10(exceedance); }
+
+study::CaseCompute withSpectra(study::CaseCompute base, const Question& question)
+{
+    if (!question.spectral()) return base;
+    struct Judging {
+        SpectrumSettings settings;
+        // Each spectrum's curve lowered by the margin, at the spectrum's
+        // frequencies within the curve's range; not-a-number outside it.
+        std::vector<double> allowed[kSpectrumCount];
+        bool asked[kSpectrumCount] = {};
+    };
+    auto judging = std::make_shared<Judging>();
+    judging->settings.freq = question.spectrum.freq;
+    judging->settings.zeta = 1.0 / (2.0 * question.spectrum.q);
+    judging->settings.kind = SpectrumKind::Acceleration;
+    const double lowered = std::pow(10.0, -question.spectrum.marginDb / 20.0);
+    for (const Limit& l : question.limits) {
+        if (!isSpectrum(l.quantity)) continue;
+        const int at = spectrumOf(l.quantity);
+        judging->asked[at] = true;
+        for (double f : question.spectrum.freq) {
+            const bool inside = f >= l.curve.freq.front() && f <= l.curve.freq.back();
+            judging->allowed[at].push_back(inside ? l.curve.at(f) * lowered : kNotANumber);
+        }
+    }
+    for (int at = 0; at < kSpectrumCount; ++at) judging->settings.wanted[at] = judging->asked[at];
+    return [base, judging](const study::CaseInputs& inputs, PeakWork* work, const StopFlag* stop) {
+        CaseResult r = base(inputs, work, stop);
+        if (r.stopped || r.status != Status::Ok) return r;
+        const study::CaseModel model = study::caseModel(inputs);
+        SpectrumSettings settings = judging->settings;
+        settings.stop = stop;
+        ShockSpectra spectra = shockSpectra(model.system, model.modes, model.grid, settings);
+        if (spectra.stopped) {
+            r.stopped = true;
+            return r;
+        }
+        toSpecificationUnits(spectra, SpectrumKind::Acceleration, model.inputs.units);
+        const std::vector<double>* of[kSpectrumCount] = {&spectra.base, &spectra.mass[0], &spectra.mass[1]};
+        for (int at = 0; at < kSpectrumCount; ++at) {
+            if (!judging->asked[at]) continue;
+            // No spectrum to judge: taken as breaking the curve.
+            double ratio = spectra.ok ? -1.0 : std::numeric_limits<double>::infinity();
+            double hz = kNotANumber;
+            for (std::size_t k = 0; spectra.ok && k < spectra.freq.size(); ++k) {
+                const double allowed = judging->allowed[at][k];
+                if (std::isnan(allowed)) continue;
+                const double v = (*of[at])[k] / allowed;
+                // A spectrum value that is not a number breaks the curve.
+                if (v > ratio || std::isnan(v)) {
+                    ratio = std::isnan(v) ? std::numeric_limits<double>::infinity() : v;
+                    hz = spectra.freq[k];
+                    if (std::isnan(v)) break;
+                }
+            }
+            r.spectrumRatio[at] = ratio;
+            r.spectrumAt[at] = hz;
+        }
+        return r;
+    };
 }
 
 void takeCase(Judged& row, const CaseResult& r, double worstValue)
@@ -29,12 +101,13 @@ void takeCase(Judged& row, const CaseResult& r, double worstValue)
         if (row.status == Status::Ok) row.status = r.status;
         return;
     }
-    for (int q = 0; q < kQuantityCount; ++q) {
-        const double m = r.quantity[q].largestMagnitude();
+    for (int q = 0; q < kJudgedCount; ++q) {
+        const double m = judgedValue(r, q);
         // Strictly larger: on a tie the first value in case order stays.
         if (m > row.magnitude[q]) {
             row.magnitude[q] = m;
             row.at[q] = worstValue;
+            if (q >= kQuantityCount) row.hz[q] = r.spectrumAt[q - kQuantityCount];
         }
     }
 }
@@ -60,7 +133,7 @@ const char* meetsText(const Question& question, const CaseResult& r)
 {
     if (r.status != Status::Ok) return "-";
     for (const Limit& l : question.limits) {
-        if (!(r.quantity[l.quantity].largestMagnitude() <= l.value)) return "no";
+        if (!(judgedValue(r, l.quantity) <= l.value)) return "no";
     }
     return "yes";
 }

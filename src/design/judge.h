@@ -16,14 +16,30 @@ using study::Status;
 struct Judged {
     std::uint64_t number = 0;  // case number, or envelope row number; 0 for a refined point
     Status status = Status::Ok;
-    double magnitude[kQuantityCount] = {};  // the largest |value| of each quantity
-    double at[kQuantityCount] = {};         // the worst option's value that gave it (table unit)
+    // The largest |value| of each quantity; for a spectrum its exceedance.
+    double magnitude[kJudgedCount] = {};
+    double at[kJudgedCount] = {};  // the worst option's value that gave it (table unit)
     // Where in the bands it lies: the values of the bands' options, in the
     // order the bands were given.
-    double bandAt[kQuantityCount][kMostBands] = {};
+    double bandAt[kJudgedCount][kMostBands] = {};
+    // For a spectrum: the frequency (Hz) of its exceedance.
+    double hz[kJudgedCount] = {};
     double x = 0.0;      // the value of the one option that still varies, if one does
     bool meets = false;  // ok, and every limit holds
 };
+
+// A case's value of a quantity as the design judges it: a peak's largest
+// magnitude, or a spectrum's exceedance (not-a-number when not computed).
+double judgedValue(const CaseResult& r, int q);
+
+// A spectrum's margin in dB from its exceedance: 20 log10 of the curve
+// (lowered by the margin asked) over the spectrum, at its smallest.
+double marginDb(double exceedance);
+
+// The way `base` computes a case, and with limits on spectra each case's
+// spectra too, at the question's frequencies and Q (as --srs computes them),
+// judged against each curve lowered by the margin asked.
+study::CaseCompute withSpectra(study::CaseCompute base, const Question& question);
 
 // A row before any case: no magnitude yet, ok until a case says otherwise.
 Judged emptyRow(std::uint64_t number, double x);

@@ -22,6 +22,7 @@ void Design::findMap()
         // A part of the grid already built and of a question already taken.
         if (!grid->build(*study, message) || !design->start(*study, *grid, question_, message)) continue;
         Design& d = *design;
+        d.base_ = base_;
         d.compute_ = compute_;
         d.slice_ = true;
         d.shared_ = shared_;

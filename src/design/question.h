@@ -16,10 +16,54 @@ namespace pexmoor::design {
 using study::Parameter;
 using study::Study;
 
-// "disp1", "disp2", "defl", "acc1", "acc2": the table's names.
+// Besides the peaks, a limit may bound a shock response spectrum: of the
+// base pulse (srs0), of mass 1's absolute acceleration (srs1), of mass 2's
+// (srs2). The design judges them after the peaks, as quantities
+// kQuantityCount + 0, 1, 2, each by its exceedance: the largest ratio of the
+// spectrum to the curve it must stay under (at most 1 meets it).
+inline constexpr int kSpectrumCount = 3;
+inline constexpr int kJudgedCount = kQuantityCount + kSpectrumCount;
+inline constexpr Quantity spectrumQuantity(int at) { return static_cast<Quantity>(kQuantityCount + at); }
+inline constexpr bool isSpectrum(Quantity q) { return q >= kQuantityCount && q < kJudgedCount; }
+inline constexpr int spectrumOf(Quantity q) { return q - kQuantityCount; }
+
+// "disp1", "disp2", "defl", "acc1", "acc2": the table's names; "srs0",
+// "srs1", "srs2" for the spectra.
 const char* quantityName(Quantity q);
-// The quantity of that name, or kQuantityCount.
+// The quantity of that name (a peak's), or kQuantityCount.
 Quantity quantityNamed(std::string_view name);
+// The spectrum's quantity of that name ("srs1"), or kQuantityCount.
+Quantity spectrumNamed(std::string_view name);
+
+// A curve a shock response spectrum must stay under: breakpoints of
+// frequency (Hz, strictly increasing) and acceleration (G), joined by
+// straight lines on log-log axes, judged from the first frequency to the
+// last only.
+struct SpectrumCurve {
+    std::vector<double> freq, g;
+    // The curve at f, first <= f <= last.
+    double at(double f) const;
+};
+
+// The breakpoints as given: two or more, each a finite value above 0, the
+// frequencies strictly increasing. False with the reason.
+bool checkCurve(const SpectrumCurve& curve, std::string& why);
+
+// A file of breakpoints, one a line: frequency in Hz and acceleration in G
+// separated by a comma or spaces (or both); blank lines, lines starting
+// with '#' and one header line of words before the first breakpoint
+// skipped. False with a message "FILE:LINE: why" (or "FILE: why").
+bool parseCurveText(std::string_view text, const std::string& file, SpectrumCurve& curve, std::string& message);
+
+// How the spectra of a case are judged: the spectrum's frequencies and Q,
+// as --srs takes them, and the margin asked below every curve.
+struct SpectrumJudging {
+    double from = 10.0, to = 2000.0;  // Hz
+    int perOctave = 12;
+    double q = 10.0;           // zeta = 1 / (2 Q)
+    double marginDb = 0.0;     // each curve lowered by this many dB
+    std::vector<double> freq;  // the spectrum's frequencies, once read
+};
 
 // A limit on the largest magnitude of a quantity, max(|Q_max|, |Q_min|), in
 // the table's unit (in or m, G or m/sec^2).
@@ -27,6 +71,11 @@ struct Limit {
     Quantity quantity = kQuantityCount;
     double value = 0.0;
     std::string written;  // as given, "acc2=10g"
+    // A spectrum's limit: its curve and where it came from ("spec.csv", or
+    // "an array"); its value is 1, the largest exceedance that meets it.
+    SpectrumCurve curve;
+    std::string source;
+    double marginDb = 0.0;  // the curve lowered by this many dB
 };
 
 // "Q=VALUE" with the value's unit: g or none (the amplitude's unit) for an
@@ -71,6 +120,13 @@ struct Question {
     double stepBudget = 0.0;
     std::vector<Band> bands;              // at most one an option
     unsigned bandSamples = kBandSamples;  // values sampled in each band, its ends among them
+    SpectrumJudging spectrum;             // with a limit on a spectrum
+    bool spectral() const
+    {
+        for (const Limit& l : limits)
+            if (isSpectrum(l.quantity)) return true;
+        return false;
+    }
     bool asked() const
     {
         return !limits.empty() || worst != study::kParameterCount || best != kQuantityCount || !bands.empty();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/spectrum.h"
 #include "design/band.h"
 #include "design/units.h"
 #include "numeric/people.h"
@@ -138,6 +139,7 @@ void noteSlips(Reading& r)
     // what a person reads anyway).
     if (s.units == kEnglish) return;
     for (const Limit& l : r.question.limits) {
+        if (isSpectrum(l.quantity)) continue;
         const std::string_view written = l.written;
         const std::string name(written.substr(0, written.find('=')));
         const std::string t(written.substr(written.find('=') + 1));
@@ -193,7 +195,95 @@ bool readStudyOption(Reading& reading, std::string_view name, std::string_view t
     return true;
 }
 
-void readLimit(Reading& reading, std::string_view text) { reading.limitTexts.emplace_back(text); }
+void readLimit(Reading& reading, std::string_view text)
+{
+    reading.limitTexts.emplace_back(text);
+    reading.limitCurves.emplace_back();
+    reading.limitSources.emplace_back();
+}
+
+std::string spectrumFileOf(std::string_view limitText)
+{
+    const std::size_t equals = limitText.find('=');
+    if (equals == std::string_view::npos || spectrumNamed(limitText.substr(0, equals)) == kQuantityCount) return {};
+    return std::string(limitText.substr(equals + 1));
+}
+
+bool readSpectrumFile(Reading& reading, std::string_view limitText, std::string_view fileText, std::string& message)
+{
+    const std::string file = spectrumFileOf(limitText);
+    SpectrumCurve curve;
+    if (!parseCurveText(fileText, file, curve, message)) return false;
+    reading.limitTexts.emplace_back(limitText);
+    reading.limitCurves.push_back(curve);
+    reading.limitSources.push_back(file);
+    return true;
+}
+
+bool readSpectrumCurve(Reading& reading, int at, const SpectrumCurve& curve, std::string& message)
+{
+    if (at < 0 || at >= kSpectrumCount) {
+        message = "a spectrum's limit is on the base pulse (0), mass 1 (1) or mass 2 (2), not " + std::to_string(at);
+        return false;
+    }
+    const std::string name = quantityName(spectrumQuantity(at));
+    std::string why;
+    if (!checkCurve(curve, why)) {
+        message = "the curve of " + name + ": " + why;
+        return false;
+    }
+    reading.limitTexts.push_back(name + "=breakpoints");
+    reading.limitCurves.push_back(curve);
+    reading.limitSources.emplace_back("the curve given");
+    return true;
+}
+
+bool isSpectrumLimitOption(std::string_view name)
+{
+    return name == "--srs-freq" || name == "--per-octave" || name == "--srs-q" || name == "--srs-margin";
+}
+
+bool readSpectrumOption(Reading& reading, std::string_view name, std::string_view value, std::string& message)
+{
+    SpectrumJudging& s = reading.question.spectrum;
+    const std::string text(value);
+    if (reading.spectrumOption.empty()) reading.spectrumOption = std::string(name);
+    if (name != "--srs-margin") {
+        if (name.substr(0, 2) != "--" || !isSpectrumOption(name.substr(2)) || name == "--srs-kind") {
+            message = "unknown option " + std::string(name);
+            return false;
+        }
+        const SpectrumReading& read = reading.spectrumRead;
+        if (!readSpectrumOption(reading.spectrumRead, name.substr(2), value, message)) return false;
+        s.from = read.from;
+        s.to = read.to;
+        s.perOctave = read.perOctave;
+        s.q = read.q;
+        return true;
+    }
+    auto plain = [](std::string_view t, double& x) {
+        study::Written w;
+        std::string why;
+        if (!study::parseNumber(t, study::Suffix::None, w, why)) return false;
+        x = w.value;
+        return true;
+    };
+    if (name == "--srs-margin") {
+        std::string_view number = value;
+        if (number.size() > 2 && (number.substr(number.size() - 2) == "dB" || number.substr(number.size() - 2) == "db"))
+            number.remove_suffix(2);
+        double db = 0.0;
+        if (!plain(number, db) || !(db >= 0.0) || !(db <= 100.0)) {
+            message = "--srs-margin " + text + ": give the margin in dB, 0 to 100, as 6dB";
+            return false;
+        }
+        s.marginDb = db;
+        reading.marginGiven = true;
+        return true;
+    }
+    message = "unknown option " + std::string(name);
+    return false;
+}
 
 bool readWorst(Reading& reading, std::string_view text, std::string& message)
 {
@@ -410,14 +500,50 @@ bool finishReading(Reading& reading, UnitSystem units, std::string& message)
             return false;
         }
     }
-    for (const std::string& text : reading.limitTexts) {
+    SpectrumJudging& judging = reading.question.spectrum;
+    judging.freq = spectrumFrequencies(judging.from, judging.to, judging.perOctave);
+    for (std::size_t k = 0; k < reading.limitTexts.size(); ++k) {
+        const std::string& text = reading.limitTexts[k];
         Limit limit;
         std::string why;
+        const Quantity spectrum = spectrumNamed(std::string_view(text).substr(0, text.find('=')));
+        if (spectrum != kQuantityCount) {
+            const SpectrumCurve& curve = k < reading.limitCurves.size() ? reading.limitCurves[k] : SpectrumCurve{};
+            if (curve.freq.empty()) {
+                message = "--limit " + text +
+                          ": a spectrum's limit takes its curve's breakpoints, from a file (pexmoor-sweep) or as "
+                          "arrays (the C interface, Python)";
+                return false;
+            }
+            bool inside = false;
+            for (double f : judging.freq) inside = inside || (f >= curve.freq.front() && f <= curve.freq.back());
+            if (!inside) {
+                message = "--limit " + text + ": the curve, from " + plainNumber(curve.freq.front()) + " to " +
+                          plainNumber(curve.freq.back()) + " Hz, holds none of the spectrum's frequencies (" +
+                          (judging.freq.empty() ? std::string("none")
+                                                : plainNumber(judging.freq.front()) + " to " +
+                                                      plainNumber(judging.freq.back()) + " Hz") +
+                          "); give --srs-freq FROM:TO";
+                return false;
+            }
+            limit.quantity = spectrum;
+            limit.value = 1.0;
+            limit.written = text;
+            limit.curve = curve;
+            limit.source = reading.limitSources[k];
+            limit.marginDb = judging.marginDb;
+            reading.question.limits.push_back(limit);
+            continue;
+        }
         if (!parseLimit(text, units, limit, why)) {
             message = "--limit " + text + ": " + why;
             return false;
         }
         reading.question.limits.push_back(limit);
+    }
+    if (reading.marginGiven && !reading.question.spectral()) {
+        message = "--srs-margin needs a limit on a spectrum: give --limit srs1=FILE (or srs0, srs2)";
+        return false;
     }
     reading.notes.clear();
     noteSlips(reading);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "design/judge.h"
 #include "numeric/real.h"
 
 namespace pexmoor::design {
@@ -93,6 +94,11 @@ Rounded peakForPeople(Quantity q, double tableValue, UnitSystem units)
 
 std::string limitText(const Limit& l, UnitSystem units)
 {
+    if (isSpectrum(l.quantity)) {
+        return std::string(quantityName(l.quantity)) + " under " + l.source +
+               (l.marginDb > 0.0 ? " less " + plainNumber(l.marginDb) + " dB" : std::string()) + " (from " +
+               plainNumber(l.curve.freq.front()) + " to " + plainNumber(l.curve.freq.back()) + " Hz only)";
+    }
     return std::string(quantityName(l.quantity)) + " <= " + plainNumber(readable(l.quantity, l.value, units)) + " " +
            readableUnit(l.quantity, units);
 }
@@ -100,6 +106,19 @@ std::string limitText(const Limit& l, UnitSystem units)
 std::string peakWithUnit(Quantity q, double tableValue, UnitSystem units)
 {
     return plainText(peakForPeople(q, tableValue, units)) + " " + readableUnit(q, units);
+}
+
+std::string judgedText(Quantity q, double magnitude, double hz, UnitSystem units)
+{
+    if (!isSpectrum(q)) return peakWithUnit(q, magnitude, units);
+    if (!(magnitude >= 0.0) || std::isinf(magnitude)) return "no spectrum";
+    return "margin " + plainNumber(marginDb(magnitude)) + " dB at " + plainNumber(hz) + " Hz";
+}
+
+std::string marginText(const Limit& l, double magnitude)
+{
+    if (isSpectrum(l.quantity)) return plainNumber(marginDb(magnitude)) + " dB";
+    return plainNumber(marginPercent(l, magnitude)) + " %";
 }
 
 std::string optionText(const Study& study, Parameter p, double value, int digits)

@@ -42,6 +42,13 @@ Rounded peakForPeople(Quantity q, double tableValue, UnitSystem units);
 std::string limitText(const Limit& l, UnitSystem units);
 // A peak with its unit, as the answer prints it: "13.42 G", "30 mm".
 std::string peakWithUnit(Quantity q, double tableValue, UnitSystem units);
+// A judged value as the answer prints it after the quantity's name: a
+// peak with its unit, or a spectrum's margin and where it lies ("margin
+// 3.21 dB at 160.2 Hz").
+std::string judgedText(Quantity q, double magnitude, double hz, UnitSystem units);
+// The margin of a judged value to its limit: "4.162 %" of a peak's limit,
+// "3.21 dB" below a spectrum's curve.
+std::string marginText(const Limit& l, double magnitude);
 
 // A value of an option for a person, rounded once: "51990 N/m", "11 ms".
 std::string optionText(const Study& study, Parameter p, double value, int digits = 4);

@@ -116,6 +116,7 @@ std::string runStudy(const std::vector<std::string>& arguments, const study::Pro
     study::RunSettings settings;
     settings.threads = 1;
     settings.tick = std::chrono::milliseconds(100);
+    if (answering) settings.compute = design.caseComputer();
     std::vector<study::RowObserver> observers;
     observers.push_back([&](const study::CaseRow& row) {
         appendRow(table, row.result);

@@ -3,6 +3,8 @@
 // it: the modes, the time grid and the peaks of every quantity over the
 // same steps, in memory.
 #include <cstdint>
+#include <functional>
+#include <limits>
 
 #include "core/modes.h"
 #include "core/peaks.h"
@@ -46,6 +48,13 @@ struct CaseResult {
     QuantityExtremes quantity[kQuantityCount];
     double gain[2];        // largest |acceleration| of each mass over |amp|
     bool stopped = false;  // asked to stop before the peaks were found: not a result
+    // With a design limit on a shock response spectrum, of the base pulse,
+    // mass 1 and mass 2: the largest ratio of the spectrum to the curve it
+    // must stay under, and the frequency (Hz) where it lies; not-a-numbers
+    // when not asked.
+    double spectrumRatio[3] = {kNoValue, kNoValue, kNoValue};
+    double spectrumAt[3] = {kNoValue, kNoValue, kNoValue};
+    static constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The system pexmoor keeps for these answers; for the chain form the
@@ -77,5 +86,7 @@ CaseResult computeCaseClosedForm(const CaseInputs& inputs, PeakWork* work, const
 // How a case is computed: as the sweep computes it, or (to compare) by the
 // closed form at every step.
 using CaseComputer = CaseResult (*)(const CaseInputs&, PeakWork*, const StopFlag*);
+// The same, or a computation that adds to it (a design's spectra).
+using CaseCompute = std::function<CaseResult(const CaseInputs&, PeakWork*, const StopFlag*)>;
 
 }  // namespace pexmoor::study

@@ -43,7 +43,7 @@ CaseSource gridCases(const Grid& grid, const Shard& shard = Shard{});
 struct RunSettings {
     unsigned threads = 1;  // no more are started than there are cases
     std::chrono::milliseconds tick{250};
-    CaseComputer compute = &computeCase;  // the closed form at every step, to compare
+    CaseCompute compute = CaseComputer(&computeCase);  // the closed form at every step, to compare
     // Made on the worker thread for each case: its row's text.
     std::function<void(const CaseResult&, std::string&)> rowText;
     const StopFlag* stop = nullptr;  // set from outside, it ends the run as a cancel does

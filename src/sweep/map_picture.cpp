@@ -226,8 +226,9 @@ std::string mapPicture(const design::Design& d, const SweepOptions& o)
         svg.add("<line x1=\"980\" y1=\"%.1f\" x2=\"994\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"%.1f\"%s/>\n", y + 1,
                 y + 1, st.colour, st.width,
                 st.dash != nullptr ? (std::string(" stroke-dasharray=\"") + st.dash + "\"").c_str() : "");
-        keyLine(std::string(design::quantityName(l.quantity)) + " \u2264 " +
-                labelNumber(shownPeak(l.quantity, l.value, o.units)) + " " + design::readableUnit(l.quantity, o.units) +
+        // A spectrum's curve is named in full above the map; here briefly.
+        keyLine((design::isSpectrum(l.quantity) ? std::string(design::quantityName(l.quantity)) + " under its curve"
+                                                : limitLabel(l, o.units)) +
                 ": its edge");
         y += 24;
     }

@@ -1,8 +1,10 @@
 #include "sweep/options.h"
 
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
+#include "companion/input_platform.h"
 #include "companion/xml_text.h"
 #include "design/reading.h"
 #include "study/runner.h"
@@ -39,14 +41,64 @@ bool mergeable(const SweepOptions& o, bool shardGiven, std::string_view pictureO
     return true;
 }
 
+// A file of breakpoints, whole: false with a message naming the file. Small
+// files only: a curve is a few lines.
+bool readCurveFile(const std::string& path, std::string& text, std::string& message)
+{
+    namespace files = companion::platform;
+    constexpr std::size_t kMostBytes = 1 << 20;
+    int fd = -1;
+    files::FileKind kind = files::FileKind::Other;
+    if (const int error = files::openForReading(path, fd, kind)) {
+        message = path + ": cannot read the curve's breakpoints: " + std::strerror(error);
+        return false;
+    }
+    if (kind != files::FileKind::Regular) {
+        files::closeInput(fd);
+        message = path + ": cannot read the curve's breakpoints: not a regular file";
+        return false;
+    }
+    text.assign(kMostBytes + 1, '\0');
+    std::size_t size = 0;
+    for (;;) {
+        int error = 0;
+        const std::int64_t got = files::readSome(fd, text.data() + size, text.size() - size, error);
+        if (got < 0) {
+            files::closeInput(fd);
+            message = path + ": cannot read the curve's breakpoints: " + std::strerror(error);
+            return false;
+        }
+        if (got == 0) break;
+        size += static_cast<std::size_t>(got);
+        if (size == text.size()) break;
+    }
+    files::closeInput(fd);
+    if (size > kMostBytes) {
+        message = path + ": more than a megabyte: not a file of breakpoints";
+        return false;
+    }
+    text.resize(size);
+    return true;
+}
+
 // The spectrum's options: given without --srs, or with what --srs does not
 // make. The spectra take a picture of their own with -o (and in the
 // report), which has no time window.
-bool spectrumAsked(const SweepOptions& o, std::string_view srsOption, bool untilGiven, std::string& message)
+bool spectrumAsked(const SweepOptions& o, std::string_view srsOption, bool kindGiven, bool untilGiven,
+                   std::string& message)
 {
     if (!o.srs) {
-        if (!srsOption.empty()) {
-            message = std::string(srsOption) + " changes the shock response spectrum only: give --srs";
+        // A limit on a spectrum takes the spectrum's frequencies and Q; it
+        // judges the acceleration's.
+        if (!srsOption.empty() && (kindGiven || !o.question.spectral())) {
+            message = std::string(kindGiven ? "--srs-kind" : srsOption) +
+                      " changes the shock response spectrum only: give --srs";
+            return false;
+        }
+        if (o.question.spectral() && (o.shards > 1 || o.merge)) {
+            message = std::string(o.merge ? "--merge" : "--shard") +
+                      " with a limit on a spectrum: its meets column needs each case's spectra, computed with the "
+                      "whole sweep";
             return false;
         }
         return true;
@@ -141,6 +193,16 @@ const char* usageText()
            "                   the amplitude's unit or in G as 10g, a displacement in in\n"
            "                   or m, or as 30mm, 30m or 1.2in; repeatable. The table gains\n"
            "                   a last column meets (yes, no, or - for a case not ok)\n"
+           "  --limit srsN=FILE  the shock response spectrum of the base pulse (srs0),\n"
+           "                   of mass 1 (srs1) or of mass 2 (srs2), its maximax absolute\n"
+           "                   acceleration at the --srs frequencies and Q, must stay under\n"
+           "                   the curve of FILE: breakpoints, one a line, frequency in Hz\n"
+           "                   and acceleration in G separated by a comma or spaces ('#'\n"
+           "                   lines and one header line of words skipped), joined straight\n"
+           "                   on log-log axes and judged from its first frequency to its\n"
+           "                   last only. A case's margin is the smallest, in dB, with its\n"
+           "                   frequency; --srs-freq, --per-octave and --srs-q apply\n"
+           "      --srs-margin M  the curves lowered by M dB, as 6dB (default 0)\n"
            "  --worst OPTION   the values of OPTION (as dur) are conditions to survive\n"
            "                   all at once: each quantity's worst over them, for each\n"
            "                   combination of the other options (an envelope row)\n"
@@ -225,7 +287,7 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
     bool english = false, metric = false, titleGiven = false, untilGiven = false, namesGiven = false;
     bool threadsGiven = false, shardGiven = false, csvGiven = false, pictureGiven = false, reportGiven = false;
     bool worstGiven = false, bestGiven = false, jsonGiven = false, envelopeGiven = false, budgetGiven = false;
-    design::SpectrumReading spectrum;
+    bool marginGiven = false;
     bool bandSamplesGiven = false;
     design::Reading reading;
     for (int i = 1; i < argc; ++i) {
@@ -275,7 +337,14 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             (name == "--english" ? english : metric) = true;
         } else if (name == "--limit") {
             if (!takeValue()) return false;
-            design::readLimit(reading, value);
+            const std::string file = design::spectrumFileOf(value);
+            if (!file.empty()) {
+                std::string text;
+                if (!readCurveFile(file, text, message) || !design::readSpectrumFile(reading, value, text, message))
+                    return false;
+            } else {
+                design::readLimit(reading, value);
+            }
         } else if (name == "--worst") {
             if (!takeValue() || !once(worstGiven) || !design::readWorst(reading, value, message)) return false;
         } else if (name == "--best") {
@@ -284,8 +353,14 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             if (!takeValue() || !once(budgetGiven) || !design::readStepBudget(reading, value, message)) return false;
         } else if (name == "--srs") {
             if (!flag() || !once(o.srs)) return false;
-        } else if (name.substr(0, 2) == "--" && design::isSpectrumOption(name.substr(2))) {
-            if (!takeValue() || !design::readSpectrumOption(spectrum, name.substr(2), value, message)) return false;
+        } else if (name == "--srs-kind") {
+            if (reading.spectrumOption.empty()) reading.spectrumOption = "--srs-kind";
+            if (!takeValue() || !design::readSpectrumOption(reading.spectrumRead, "srs-kind", value, message))
+                return false;
+        } else if (design::isSpectrumLimitOption(name)) {
+            if (!takeValue() || (name == "--srs-margin" && !once(marginGiven)) ||
+                !design::readSpectrumOption(reading, name, value, message))
+                return false;
         } else if (name == "--band") {
             if (!takeValue() || !design::readBand(reading, value, message)) return false;
         } else if (name == "--band-samples") {
@@ -372,6 +447,10 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
     static_cast<Study&>(o) = reading.study;
     o.question = reading.question;
     o.notes = reading.notes;
+    o.srsFrom = o.question.spectrum.from;
+    o.srsTo = o.question.spectrum.to;
+    o.perOctave = o.question.spectrum.perOctave;
+    o.srsQ = o.question.spectrum.q;
     if (o.strict && !o.notes.empty()) {
         // Every slip at once, each on a line of its own.
         message.clear();
@@ -432,12 +511,8 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
                   " changes the picture only: give -o FILE.svg (or --report FILE.html, which holds the picture)";
         return false;
     }
-    o.srsFrom = spectrum.from;
-    o.srsTo = spectrum.to;
-    o.perOctave = spectrum.perOctave;
-    o.srsQ = spectrum.q;
-    o.srsKind = spectrum.kind;
-    if (!spectrumAsked(o, spectrum.first, untilGiven, message)) return false;
+    o.srsKind = reading.spectrumRead.kind;
+    if (!spectrumAsked(o, reading.spectrumOption, reading.spectrumRead.kindGiven, untilGiven, message)) return false;
     if (!threadsGiven) o.threads = study::defaultThreads();
     return true;
 }

@@ -35,6 +35,20 @@ std::string valueText(const Shown& s, double value)
     return labelNumber(value * s.factor) + (s.unit.empty() ? "" : " " + s.unit);
 }
 
+std::string limitLabel(const design::Limit& l, UnitSystem u)
+{
+    if (design::isSpectrum(l.quantity)) {
+        // The file's own name: the folders would crowd the line.
+        const std::string& source = l.source;
+        const std::size_t slash = source.find_last_of("/\\");
+        return std::string(design::quantityName(l.quantity)) + " under " +
+               (slash == std::string::npos ? source : source.substr(slash + 1)) +
+               (l.marginDb > 0.0 ? " less " + labelNumber(l.marginDb) + " dB" : std::string());
+    }
+    return std::string(design::quantityName(l.quantity)) + " \u2264 " + labelNumber(shownPeak(l.quantity, l.value, u)) +
+           " " + design::readableUnit(l.quantity, u);
+}
+
 std::string withUnit(const std::string& name, const std::string& unit)
 {
     return unit.empty() ? name : name + " (" + unit + ")";
@@ -52,8 +66,7 @@ std::string limitsText(const std::vector<design::Limit>& limits, UnitSystem unit
     std::string text;
     for (std::size_t k = 0; k < limits.size(); ++k) {
         const design::Limit& l = limits[k];
-        text += (k == 0 ? "; limits " : ", ") + std::string(design::quantityName(l.quantity)) + " \u2264 " +
-                labelNumber(shownPeak(l.quantity, l.value, units)) + " " + design::readableUnit(l.quantity, units);
+        text += (k == 0 ? "; limits " : ", ") + limitLabel(l, units);
     }
     return text;
 }

@@ -29,6 +29,9 @@ std::string deflectionName(const SweepOptions& o);
 const char* displacementUnit(UnitSystem u);
 const char* accelerationUnit(UnitSystem u);
 double shownPeak(Quantity q, double v, UnitSystem u);
+// A limit's label: "acc2 \u2264 14 G", or a spectrum's curve as the answer
+// names it.
+std::string limitLabel(const design::Limit& l, UnitSystem u);
 // A peak's label: from the digits pexmoor would write, to 4 digits.
 std::string peakLabel(Quantity q, double tableValue, UnitSystem u);
 

@@ -313,8 +313,10 @@ void SweepReport::verdict(companion::CaseFacts& f) const
         fails += holds ? 0 : 1;
         each += std::string(each.empty() ? "" : "; ") + htmlText(design::limitText(l, units)) + " " +
                 (holds ? "meets" : "<span class=\"bad\">fails</span>") + ", " +
-                htmlText(design::peakWithUnit(l.quantity, row.magnitude[l.quantity], units)) + ", margin " +
-                pageNumber(design::marginPercent(l, row.magnitude[l.quantity])) + "\u00a0%";
+                (design::isSpectrum(l.quantity)
+                     ? htmlText(design::judgedText(l.quantity, row.magnitude[l.quantity], row.hz[l.quantity], units))
+                     : htmlText(design::peakWithUnit(l.quantity, row.magnitude[l.quantity], units)) + ", margin " +
+                           pageNumber(design::marginPercent(l, row.magnitude[l.quantity])) + "\u00a0%");
     }
     const std::size_t n = limits.size();
     const std::string all = n == 1 ? "its limit" : n == 2 ? "both limits" : "all " + std::to_string(n) + " limits";
@@ -471,6 +473,17 @@ void SweepReport::answerSection(companion::ReportPage& page) const
     page.heading("The question");
     companion::HtmlTable asked;
     for (const design::Limit& l : q.limits) {
+        if (design::isSpectrum(l.quantity)) {
+            // The curve's breakpoints, as read.
+            std::string points;
+            for (std::size_t k = 0; k < l.curve.freq.size(); ++k) {
+                points += std::string(k == 0 ? "" : ", ") + pageNumber(l.curve.freq[k]) + "\u00a0Hz " +
+                          pageNumber(l.curve.g[k]) + "\u00a0G";
+            }
+            asked.rows.push_back({"limit", htmlText(design::limitText(l, o.units)) + " (<code>--limit " +
+                                               htmlText(l.written) + "</code>); breakpoints: " + points});
+            continue;
+        }
         asked.rows.push_back({"limit", companion::quantityName(l.quantity, names, units) + " at most " +
                                            readPeak(l.quantity, l.value, units) + " (<code>--limit " +
                                            htmlText(l.written) + "</code>)"});
@@ -521,6 +534,16 @@ void SweepReport::answerSection(companion::ReportPage& page) const
                      "\u00a0%</span>";
         }
         t.rows.push_back(row);
+    }
+    for (const design::Limit& l : q.limits) {
+        if (!design::isSpectrum(l.quantity)) continue;
+        const double m = bestRow.magnitude[l.quantity];
+        const double db = design::marginDb(m);
+        t.rows.push_back({htmlText(design::quantityName(l.quantity)),
+                          htmlText(design::judgedText(l.quantity, m, bestRow.hz[l.quantity], o.units)),
+                          htmlText(l.source) + (l.marginDb > 0.0 ? " less " + pageNumber(l.marginDb) + "\u00a0dB" : ""),
+                          std::string("<span class=\"") + (db >= 0.0 ? "good" : "bad") + "\">" + fourDigits(db) +
+                              "\u00a0dB</span>"});
     }
     std::string where;
     if (best.refined) {

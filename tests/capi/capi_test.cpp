@@ -261,6 +261,59 @@ TEST(CApi, ShockResponseSpectra)
               PEXMOOR_ERROR_VALUE);
 }
 
+// A limit on a spectrum, its breakpoints as arrays: the margin is the one
+// the spectrum of pexmoor_srs gives against the curve.
+TEST(CApi, ALimitOnASpectrumTakesItsBreakpointsAsArrays)
+{
+    const pexmoor_case c = workedCase();
+    char message[300];
+    std::vector<double> f(40), base(40), mass1(40), mass2(40);
+    size_t count = 0;
+    ASSERT_EQ(pexmoor_srs(&c, 10, 1000, 3, 10, PEXMOOR_SRS_ACC, f.data(), base.data(), mass1.data(), mass2.data(),
+                          f.size(), &count, nullptr, message, sizeof message),
+              PEXMOOR_OK)
+        << message;
+    const double peak = *std::max_element(mass1.begin(), mass1.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::vector<pexmoor_option> options = {{"m1", "200"},        {"k1", "5000"},          {"m2", "50"},
+                                                 {"k2", "2000"},       {"zeta", "0.05"},        {"dur", "11ms"},
+                                                 {"amp", "30"},        {"srs-freq", "10:1000"}, {"per-octave", "3"},
+                                                 {"srs-margin", "1dB"}};
+    const double freq[2] = {5.0, 5000.0}, g[2] = {peak * 1.5, peak * 1.5};
+    const pexmoor_srs_limit limit{1, freq, g, 2};
+    char* json = nullptr;
+    size_t length = 0;
+    ASSERT_EQ(pexmoor_answer_srs(options.data(), options.size(), &limit, 1, PEXMOOR_ENGLISH, 1, nullptr, nullptr, &json,
+                                 &length, message, sizeof message),
+              PEXMOOR_OK)
+        << message;
+    const std::string answer(json, length);
+    pexmoor_free(json);
+    const std::size_t at = answer.find("\"srs1_margin_db\":");
+    ASSERT_NE(at, std::string::npos) << answer;
+    EXPECT_NEAR(std::stod(answer.substr(at + 17)), 20.0 * std::log10(1.5) - 1.0, 1e-9) << answer;
+    EXPECT_NE(answer.find("\"meets\":true"), std::string::npos) << answer;
+
+    const double backwards[3] = {10.0, 100.0, 50.0}, three[3] = {1.0, 2.0, 3.0};
+    const struct {
+        pexmoor_srs_limit limit;
+        const char* said;
+    } wrong[] = {
+        {{1, backwards, three, 3}, "the curve of srs1: breakpoint 3: the frequencies must increase"},
+        {{2, freq, g, 1}, "the curve of srs2: one breakpoint; a curve needs two or more"},
+        {{3, freq, g, 2}, "a spectrum's limit is on the base pulse (0), mass 1 (1) or mass 2 (2), not 3"},
+    };
+    for (const auto& w : wrong) {
+        EXPECT_EQ(pexmoor_answer_srs(options.data(), options.size(), &w.limit, 1, PEXMOOR_ENGLISH, 1, nullptr, nullptr,
+                                     &json, &length, message, sizeof message),
+                  PEXMOOR_ERROR_VALUE);
+        EXPECT_STREQ(message, w.said);
+    }
+    const pexmoor_srs_limit empty{1, nullptr, nullptr, 2};
+    EXPECT_EQ(pexmoor_answer_srs(options.data(), options.size(), &empty, 1, PEXMOOR_ENGLISH, 1, nullptr, nullptr, &json,
+                                 &length, message, sizeof message),
+              PEXMOOR_ERROR_ARGUMENT);
+}
+
 // A progress callback that asks to stop stops the sweep.
 TEST(CApi, ProgressCancelsTheSweep)
 {
