@@ -216,8 +216,7 @@ bool SharedSamples::keep(const study::CaseInputs& c, const Sample& sample)
 }
 
 BandedCase worstOverBands(const study::CaseInputs& inputs, const std::vector<Band>& bands, unsigned samples,
-                          const study::CaseCompute& compute, double budget, const StopFlag* stop,
-                          SharedSamples* shared)
+                          const study::CaseCompute& compute, double budget, const StopFlag* stop, SharedSamples* shared)
 {
     BandedCase out;
     out.inputs = inputs;
