@@ -12,7 +12,10 @@
 //     case against the sweep on one thread;
 //   - the README's question over bands (k2 at +/-20 %, zeta 0.03 to 0.08, any
 //     pulse from 6 to 11 ms) beside the same grid with --worst dur: the cases
-//     computed and the CPU seconds on one thread.
+//     computed and the CPU seconds on one thread;
+//   - a case's three shock response spectra (92 frequencies at Q = 10)
+//     beside its peaks alone, in process, and the README's question of 900
+//     cases with a limit on the box's spectrum beside the same without it.
 // Each time is the fastest of its runs.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -32,6 +35,7 @@
 
 #include "core/modes.h"
 #include "core/response.h"
+#include "core/spectrum.h"
 #include "core/time_grid.h"
 #include "study/case.h"
 #include "study/grid.h"
@@ -329,6 +333,69 @@ int main()
                 lastLine(scratch / "listed.txt").c_str());
     std::printf("  bands k2 20 %%, zeta 0.03 to 0.08, dur 6 to 11 ms: %9.3f s  %s\n", bandedCpu,
                 lastLine(scratch / "banded.txt").c_str());
+
+    // A case's spectra beside its peaks, and the README's question with a
+    // limit on the box's spectrum (docs/design/box-srs.csv).
+    {
+        const CaseInputs one = [&] {
+            SweepOptions parsed;
+            Grid g;
+            studyGrid({"--m1", "40", "--k1", "400000", "--m2", "12", "--k2", "60000", "--zeta", "0.05", "--dur", "11ms",
+                       "--amp", "20g"},
+                      parsed, g);
+            return g.inputs(1);
+        }();
+        const study::CaseModel model = study::caseModel(one);
+        pexmoor::SpectrumSettings settings;
+        settings.freq = pexmoor::spectrumFrequencies(10.0, 2000.0, 12);
+        constexpr int kRepeats = 200;
+        const double peaksOnly = fastest(3, [&] {
+            const double start = cpuSeconds();
+            for (int i = 0; i < kRepeats; ++i) study::computeCase(one);
+            return (cpuSeconds() - start) / kRepeats;
+        });
+        const double spectra = fastest(3, [&] {
+            const double start = cpuSeconds();
+            for (int i = 0; i < 20; ++i) pexmoor::shockSpectra(model.system, model.modes, model.grid, settings);
+            return (cpuSeconds() - start) / 20;
+        });
+        std::printf("A case's spectra (%zu frequencies, Q 10), one thread, CPU\n", settings.freq.size());
+        std::printf("  peaks alone:                       %9.3f ms a case\n", peaksOnly * 1e3);
+        std::printf("  the three spectra:                 %9.3f ms a case\n", spectra * 1e3);
+        std::vector<std::string> grid900 = {PEXMOOR_SWEEP_EXE,
+                                            "--m1",
+                                            "40",
+                                            "--k1",
+                                            "400000",
+                                            "--m2",
+                                            "12",
+                                            "--k2",
+                                            "20000:200000:60:log",
+                                            "--zeta",
+                                            "0.05",
+                                            "--dur",
+                                            "6ms:20ms:15",
+                                            "--amp",
+                                            "20g",
+                                            "--worst",
+                                            "dur",
+                                            "--limit",
+                                            "acc2=10g",
+                                            "--limit",
+                                            "defl=30mm",
+                                            "--threads",
+                                            "1"};
+        std::vector<std::string> withSpectrum = grid900;
+        withSpectrum.insert(withSpectrum.end(), {"--limit", "srs2=" PEXMOOR_SOURCE_DIR "/docs/design/box-srs.csv"});
+        double plainCpu = 0.0, spectrumCpu = 0.0;
+        run(scratch, grid900, "/dev/null", (scratch / "plain.txt").string(), &plainCpu);
+        run(scratch, withSpectrum, "/dev/null", (scratch / "spectrum.txt").string(), &spectrumCpu);
+        std::printf("The README's question, 900 cases, one thread, CPU seconds\n");
+        std::printf("  acc2 and defl limits:              %9.3f s  %s\n", plainCpu,
+                    lastLine(scratch / "plain.txt").c_str());
+        std::printf("  and srs2 under box-srs.csv:        %9.3f s  %s\n", spectrumCpu,
+                    lastLine(scratch / "spectrum.txt").c_str());
+    }
     fs::remove_all(scratch);
     return 0;
 }

@@ -24,7 +24,7 @@ sources=(src/numeric/*.cpp src/core/*.cpp src/study/*.cpp src/design/*.cpp
   src/sweep/options.cpp src/sweep/case_picture.cpp src/sweep/design_picture.cpp src/sweep/map_picture.cpp
   src/sweep/picture_parts.cpp src/sweep/svg_page.cpp src/companion/xml_text.cpp
   src/companion/svg.cpp src/companion/ticks.cpp src/sweep/report.cpp src/companion/report_case.cpp
-  src/companion/report_page.cpp src/companion/report_numbers.cpp
+  src/companion/report_page.cpp src/companion/report_numbers.cpp src/companion/inputs_posix.cpp
   src/platform/processors_posix.cpp src/studio/studio.cpp)
 flags=(-std=c++20 -O2 -fexceptions -ffp-contract=off -fno-fast-math -Wall -Wextra -Werror
   -Isrc -I"$out/generated" -include studio/std_gaps.h -ffile-prefix-map="$root"=.)

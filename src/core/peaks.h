@@ -8,7 +8,9 @@
 
 namespace pexmoor {
 
-enum Quantity {
+// Of a fixed type: the design numbers the spectra it judges after these
+// (kQuantityCount + 0, 1, 2).
+enum Quantity : int {
     kDisplacement1,  // relative displacement of mass 1
     kDisplacement2,  // relative displacement of mass 2
     kDeflection,     // spring between the masses: mass 2 minus mass 1

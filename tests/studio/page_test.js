@@ -459,6 +459,18 @@ let browser;
   const shownFields = () => page.evaluate(`[...document.querySelectorAll("#model input[type=text]")]
     .filter((e) => e.offsetParent !== null).map((e) => e.id.slice(6)).join(" ")`);
   check((await shownFields()) === "m1 k1 m2 k2 zeta dur amp", "the chain's fields alone shown", await shownFields());
+  // A drop in place of the amplitude: each duration's half-sine with the
+  // drop's velocity change, as pexmoor-sweep --drop takes it.
+  await page.selectOption("#pulse", "drop");
+  await page.waitForSelector("body[data-answered=yes]");
+  check((await shownFields()) === "m1 k1 m2 k2 zeta dur drop rebound", "a drop's fields in place of the amplitude",
+        await shownFields());
+  check((await page.textContent("#unit-drop")) === "cm", "the drop's height in cm");
+  check((await page.evaluate("caseOptions().join(' ')")).includes("--drop 76cm --rebound 0"), "the drop on the command line");
+  await peaksAgree(page, "a drop of 76 cm");
+  await answerAgrees(page, "the question for a drop");
+  await page.selectOption("#pulse", "amp");
+  await page.waitForSelector("body[data-answered=yes]");
   await page.selectOption("#form", "matrices");
   await page.waitForSelector("body[data-answered=yes]");
   check((await shownFields()) === "m11 m12 m22 k11 k12 k22 zeta dur amp", "the matrices' fields alone shown", await shownFields());
