@@ -32,6 +32,23 @@ using pexmoor::companion::kFailed;
 using pexmoor::companion::kSuccess;
 using pexmoor::companion::kWrongUsage;
 
+// What the picture and the report shorten is said on standard error.
+void noteShortened(const pexmoor::plot::PlotOptions& options)
+{
+    using pexmoor::companion::kMostName;
+    using pexmoor::companion::kMostTitle;
+    using pexmoor::companion::shortenedText;
+    if (shortenedText(options.title, kMostTitle) != options.title) {
+        std::fprintf(stderr, "pexmoor-plot: note: the title is shown shortened to %zu characters\n", kMostTitle);
+    }
+    for (const std::string* name : {&options.mass1, &options.mass2}) {
+        if (shortenedText(*name, kMostName) != *name) {
+            std::fprintf(stderr, "pexmoor-plot: note: the name %s is shown shortened to %zu characters\n",
+                         shortenedText(*name, kMostName).c_str(), kMostName);
+        }
+    }
+}
+
 int fail(const std::string& message, int status = kFailed)
 {
     std::fprintf(stderr, "pexmoor-plot: %s\n", message.c_str());
@@ -105,18 +122,7 @@ int spectra(const pexmoor::plot::PlotOptions& options, const std::string& displa
     }
     const std::string table = pexmoor::study::spectrumTable(spectra, settings.kind, units.system);
     if (picture >= 0) {
-        using pexmoor::companion::kMostName;
-        using pexmoor::companion::kMostTitle;
-        using pexmoor::companion::shortenedText;
-        if (shortenedText(options.title, kMostTitle) != options.title) {
-            std::fprintf(stderr, "pexmoor-plot: note: the title is shown shortened to %zu characters\n", kMostTitle);
-        }
-        for (const std::string* name : {&options.mass1, &options.mass2}) {
-            if (shortenedText(*name, kMostName) != *name) {
-                std::fprintf(stderr, "pexmoor-plot: note: the name %s is shown shortened to %zu characters\n",
-                             shortenedText(*name, kMostName).c_str(), kMostName);
-            }
-        }
+        noteShortened(options);
         pexmoor::toSpecificationUnits(spectra, settings.kind, units.system);
         pexmoor::companion::SpectrumPage page;
         page.title = options.title;
@@ -212,19 +218,7 @@ int companionMain(int argc, char** argv)
         return fail(message);
     }
 
-    // What the picture and the report shorten is said here.
-    using pexmoor::companion::kMostName;
-    using pexmoor::companion::kMostTitle;
-    using pexmoor::companion::shortenedText;
-    if (shortenedText(options.title, kMostTitle) != options.title) {
-        std::fprintf(stderr, "pexmoor-plot: note: the title is shown shortened to %zu characters\n", kMostTitle);
-    }
-    for (const std::string* name : {&options.mass1, &options.mass2}) {
-        if (shortenedText(*name, kMostName) != *name) {
-            std::fprintf(stderr, "pexmoor-plot: note: the name %s is shown shortened to %zu characters\n",
-                         shortenedText(*name, kMostName).c_str(), kMostName);
-        }
-    }
+    noteShortened(options);
     const BasePulse pulse{options.dur.value, pulseAmplitude(options, units)};
     const std::string svg =
         svgPicture(record, units, options.title, {options.mass1, options.mass2}, options.pulseGiven ? &pulse : nullptr);
