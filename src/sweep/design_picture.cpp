@@ -116,7 +116,8 @@ std::string DesignPicture::draw() const
     if (enveloped) {
         for (const design::Judged& row : design_->rows()) {
             CasePeaks p{row.number, row.status, {}};
-            std::copy(std::begin(row.magnitude), std::end(row.magnitude), p.magnitude);
+            // The peaks only: a row holds the judged spectra after them.
+            std::copy(row.magnitude, row.magnitude + kQuantityCount, p.magnitude);
             enveloping.push_back(p);
         }
     }
