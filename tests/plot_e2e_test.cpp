@@ -138,7 +138,7 @@ TEST(PlotEndToEnd, RunsOfPexmoorDrawnTabulatedAndExported)
         {"English worked example", kEnglish, "English", 607},
         {"long record", kLongRecord, "metric", 1001000},
     };
-    long longRecordPeak = 0;
+    long longRecordPeak = 0, shortRecordPeak = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
@@ -147,6 +147,7 @@ TEST(PlotEndToEnd, RunsOfPexmoorDrawnTabulatedAndExported)
         ASSERT_EQ(plot.status, 0) << plot.err;
         EXPECT_EQ(plot.err, "");
         if (c.lines > 1000000) longRecordPeak = plot.peakKilobytes;
+        if (c.lines < 1000) shortRecordPeak = plot.peakKilobytes;
 
         // The table against the extremes found here in the files.
         const FileExtremes d = scanHistory(folder / "rel_disp.out", true);
@@ -205,9 +206,12 @@ TEST(PlotEndToEnd, RunsOfPexmoorDrawnTabulatedAndExported)
         }
     }
     // Memory does not grow with the record: the million lines' five curves
-    // alone would take 40 MB as doubles.
+    // alone would take 40 MB as doubles. Measured against the shortest
+    // record's, so that a sanitizer's own memory is not counted.
     EXPECT_GT(longRecordPeak, 0);
-    EXPECT_LT(longRecordPeak, 32 * 1024) << "peak memory of the long record, kB";
+    EXPECT_GT(shortRecordPeak, 0);
+    EXPECT_LT(longRecordPeak - shortRecordPeak, 24 * 1024)
+        << "peak memory of the long record " << longRecordPeak << " kB, of the short one " << shortRecordPeak << " kB";
 }
 
 // A history line as pexmoor writes it, from the three texts of its fields.
