@@ -103,27 +103,27 @@ TEST(SpectrumLimit, FileRefusedWithItsLine)
         const char* text;
         const char* message;
     } cases[] = {
-        {"10 5\n100 abc\n", "spec.csv:2: '100 abc' is not a breakpoint"},
-        {"# c\n\nfreq g\n10 5\n100,50\n80,60\n", "spec.csv:6: the frequency 80 Hz is not above the one before it"},
-        {"10 5\n10 6\n", "spec.csv:2: the frequency 10 Hz is not above"},
-        {"10 5\n100 -3\n", "spec.csv:2: '100 -3': the frequency and the acceleration must be finite and above 0"},
-        {"0 5\n100 3\n", "spec.csv:1: '0 5': the frequency and the acceleration must be finite and above 0"},
-        {"10 5 7\n100 3\n", "spec.csv:1: '10 5 7' is not a breakpoint"},
-        {"freq g\nhz acc\n10 5\n", "spec.csv:2: 'hz acc' is not a breakpoint"},
-        {"10 5\nfreq g\n", "spec.csv:2: 'freq g' is not a breakpoint"},
-        {"10,,5\n100 3\n", "spec.csv:1: '10,,5' is not a breakpoint"},
-        {"# only a comment\n10 5\n", "spec.csv: one breakpoint; a curve needs two or more"},
-        {"", "spec.csv: no breakpoints"},
+        {"10 5\n100 abc\n", "curve.csv:2: '100 abc' is not a breakpoint"},
+        {"# c\n\nfreq g\n10 5\n100,50\n80,60\n", "curve.csv:6: the frequency 80 Hz is not above the one before it"},
+        {"10 5\n10 6\n", "curve.csv:2: the frequency 10 Hz is not above"},
+        {"10 5\n100 -3\n", "curve.csv:2: '100 -3': the frequency and the acceleration must be finite and above 0"},
+        {"0 5\n100 3\n", "curve.csv:1: '0 5': the frequency and the acceleration must be finite and above 0"},
+        {"10 5 7\n100 3\n", "curve.csv:1: '10 5 7' is not a breakpoint"},
+        {"freq g\nhz acc\n10 5\n", "curve.csv:2: 'hz acc' is not a breakpoint"},
+        {"10 5\nfreq g\n", "curve.csv:2: 'freq g' is not a breakpoint"},
+        {"10,,5\n100 3\n", "curve.csv:1: '10,,5' is not a breakpoint"},
+        {"# only a comment\n10 5\n", "curve.csv: one breakpoint; a curve needs two or more"},
+        {"", "curve.csv: no breakpoints"},
     };
     for (const auto& c : cases) {
-        writeFile(folder.path / "spec.csv", c.text);
-        const ChildRun run = runSweep(folder.path, caseWith("60000", {"--limit", "srs2=spec.csv"}));
+        writeFile(folder.path / "curve.csv", c.text);
+        const ChildRun run = runSweep(folder.path, caseWith("60000", {"--limit", "srs2=curve.csv"}));
         EXPECT_EQ(run.status, 2) << c.text;
         EXPECT_NE(run.err.find(std::string("pexmoor-sweep: ") + c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "") << c.text;
     }
     // A file that cannot be read, and the options that go with the limit.
-    writeFile(folder.path / "spec.csv", curveText(30.0));
+    writeFile(folder.path / "curve.csv", curveText(30.0));
     const struct {
         std::vector<std::string> more;
         const char* message;
@@ -131,11 +131,11 @@ TEST(SpectrumLimit, FileRefusedWithItsLine)
         {{"--limit", "srs1=missing.csv"}, "missing.csv: cannot read the curve's breakpoints"},
         {{"--limit", "srs1=."}, ".: cannot read the curve's breakpoints"},
         {{"--limit", "acc2=10g", "--srs-margin", "6dB"}, "--srs-margin needs a limit on a spectrum"},
-        {{"--limit", "srs1=spec.csv", "--srs-margin", "-6dB"}, "--srs-margin -6dB: give the margin in dB"},
-        {{"--limit", "srs1=spec.csv", "--srs-kind", "pv"}, "--srs-kind changes the shock response spectrum only"},
-        {{"--limit", "srs1=spec.csv", "--shard", "1/2"}, "--shard with a limit on a spectrum"},
-        {{"--limit", "srs1=spec.csv", "--limit", "srs1=spec.csv"}, "--limit srs1 given twice"},
-        {{"--limit", "srs1=spec.csv", "--srs-freq", "6000:9000"}, "holds none of the spectrum's frequencies"},
+        {{"--limit", "srs1=curve.csv", "--srs-margin", "-6dB"}, "--srs-margin -6dB: give the margin in dB"},
+        {{"--limit", "srs1=curve.csv", "--srs-kind", "pv"}, "--srs-kind changes the shock response spectrum only"},
+        {{"--limit", "srs1=curve.csv", "--shard", "1/2"}, "--shard with a limit on a spectrum"},
+        {{"--limit", "srs1=curve.csv", "--limit", "srs1=curve.csv"}, "--limit srs1 given twice"},
+        {{"--limit", "srs1=curve.csv", "--srs-freq", "6000:9000"}, "holds none of the spectrum's frequencies"},
     };
     for (const auto& r : refusals) {
         const ChildRun run = runSweep(folder.path, caseWith("60000", r.more));
@@ -153,30 +153,30 @@ TEST(SpectrumLimit, CaseJudgedByHand)
     ASSERT_FALSE(s.g.empty());
     const double peak = *std::max_element(s.g.begin(), s.g.end());
     for (double factor : {1.01, 0.99}) {
-        writeFile(folder.path / "spec.csv", curveText(peak * factor));
-        const ChildRun run = runSweep(folder.path, caseWith("60000", {"--limit", "srs2=spec.csv", "--json"}));
+        writeFile(folder.path / "curve.csv", curveText(peak * factor));
+        const ChildRun run = runSweep(folder.path, caseWith("60000", {"--limit", "srs2=curve.csv", "--json"}));
         ASSERT_EQ(run.status, 0) << run.err;
         const auto [margin, at] = flatMargin(s, peak * factor);
         EXPECT_NEAR(jsonNumberAfter(run.out, "srs2_margin_db"), margin, 1e-9) << run.out;
         EXPECT_EQ(jsonNumberAfter(run.out, "srs2_hz"), at) << run.out;
         EXPECT_NE(run.out.find(factor > 1.0 ? "\"meets\":true" : "\"meets\":false"), std::string::npos) << run.out;
-        const ChildRun text = runSweep(folder.path, caseWith("60000", {"--limit", "srs2=spec.csv"}));
+        const ChildRun text = runSweep(folder.path, caseWith("60000", {"--limit", "srs2=curve.csv"}));
         EXPECT_NE(
             text.out.find(factor > 1.0 ? "Every limit holds in 1 of 1 cases" : "Every limit holds in 0 of 1 cases"),
             std::string::npos)
             << text.out;
-        EXPECT_NE(text.out.find("srs2 under spec.csv (from 5 to 5000 Hz only)"), std::string::npos) << text.out;
+        EXPECT_NE(text.out.find("srs2 under curve.csv (from 5 to 5000 Hz only)"), std::string::npos) << text.out;
         // The table's meets column judges the spectrum too.
         const ChildRun tabled =
-            runSweep(folder.path, caseWith("60000", {"--limit", "srs2=spec.csv", "--csv", "t.csv"}));
+            runSweep(folder.path, caseWith("60000", {"--limit", "srs2=curve.csv", "--csv", "t.csv"}));
         ASSERT_EQ(tabled.status, 0) << tabled.err;
         Table table;
         ASSERT_TRUE(readTable(readFile(folder.path / "t.csv"), table));
         EXPECT_EQ(table.rows.at(0).at("meets"), factor > 1.0 ? "yes" : "no");
     }
     // Judged only between the curve's first and last frequency.
-    writeFile(folder.path / "spec.csv", curveText(peak * 0.5, 100.0, 5000.0));
-    const ChildRun run = runSweep(folder.path, caseWith("60000", {"--limit", "srs2=spec.csv", "--json"}));
+    writeFile(folder.path / "curve.csv", curveText(peak * 0.5, 100.0, 5000.0));
+    const ChildRun run = runSweep(folder.path, caseWith("60000", {"--limit", "srs2=curve.csv", "--json"}));
     ASSERT_EQ(run.status, 0) << run.err;
     const auto [margin, at] = flatMargin(s, peak * 0.5, 100.0, 5000.0);
     EXPECT_GE(at, 100.0);
@@ -189,8 +189,8 @@ TEST(SpectrumLimit, MarginLowersTheCurve)
     TempFolder folder;
     const std::vector<std::string> grid = {"--k2", "20000:200000:4:log"};
     auto answer = [&](double g, const std::vector<std::string>& more) {
-        writeFile(folder.path / "spec.csv", curveText(g));
-        std::vector<std::string> args = caseWith("1", {"--limit", "srs2=spec.csv", "--json"});
+        writeFile(folder.path / "curve.csv", curveText(g));
+        std::vector<std::string> args = caseWith("1", {"--limit", "srs2=curve.csv", "--json"});
         args.erase(args.begin() + 6, args.begin() + 8);  // the one k2
         args.insert(args.end(), grid.begin(), grid.end());
         args.insert(args.end(), more.begin(), more.end());
@@ -228,9 +228,9 @@ TEST(SpectrumLimit, MarginLowersTheCurve)
 TEST(SpectrumLimit, WorstIsTheSmallestMargin)
 {
     TempFolder folder;
-    writeFile(folder.path / "spec.csv", curveText(30.0));
+    writeFile(folder.path / "curve.csv", curveText(30.0));
     const ChildRun run =
-        runSweep(folder.path, withDuration(caseWith("60000", {"--limit", "srs2=spec.csv", "--worst", "dur", "--json",
+        runSweep(folder.path, withDuration(caseWith("60000", {"--limit", "srs2=curve.csv", "--worst", "dur", "--json",
                                                               "--envelope", "env.csv"}),
                                            "4ms,11ms"));
     ASSERT_EQ(run.status, 0) << run.err;
@@ -252,8 +252,8 @@ TEST(SpectrumLimit, WorstIsTheSmallestMargin)
 TEST(SpectrumLimit, CrossingAlongStiffness)
 {
     TempFolder folder;
-    writeFile(folder.path / "spec.csv", curveText(30.0));
-    std::vector<std::string> args = caseWith("20000:200000:6:log", {"--limit", "srs2=spec.csv", "--json"});
+    writeFile(folder.path / "curve.csv", curveText(30.0));
+    std::vector<std::string> args = caseWith("20000:200000:6:log", {"--limit", "srs2=curve.csv", "--json"});
     const ChildRun run = runSweep(folder.path, args);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::size_t holds = run.out.find("\"holds\":{\"srs2\":[[");
@@ -279,7 +279,7 @@ TEST(SpectrumLimit, CrossingAlongStiffness)
     args.insert(args.end(), {"-o", "answer.svg"});
     ASSERT_EQ(runSweep(folder.path, args).status, 0);
     const std::string svg = readFile(folder.path / "answer.svg");
-    EXPECT_NE(svg.find("srs2 under spec.csv"), std::string::npos);
+    EXPECT_NE(svg.find("srs2 under curve.csv"), std::string::npos);
     EXPECT_NE(svg.find("fill-opacity=\"0.15\""), std::string::npos);
     const std::string png = (folder.path / "answer.png").string();
     EXPECT_EQ(std::system(("rsvg-convert -o '" + png + "' '" + (folder.path / "answer.svg").string() + "'").c_str()),

@@ -71,7 +71,7 @@ struct Limit {
     Quantity quantity = kQuantityCount;
     double value = 0.0;
     std::string written;  // as given, "acc2=10g"
-    // A spectrum's limit: its curve and where it came from ("spec.csv", or
+    // A spectrum's limit: its curve and where it came from ("curve.csv", or
     // "an array"); its value is 1, the largest exceedance that meets it.
     SpectrumCurve curve;
     std::string source;

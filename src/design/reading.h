@@ -73,7 +73,7 @@ bool readBandSamples(Reading& reading, std::string_view text, std::string& messa
 // the text is no limit on a spectrum.
 std::string spectrumFileOf(std::string_view limitText);
 // The same limit with the file's text, as the face read it: its breakpoints
-// read, each mistake a message with the file and line ("spec.csv:4: ...").
+// read, each mistake a message with the file and line ("curve.csv:4: ...").
 bool readSpectrumFile(Reading& reading, std::string_view limitText, std::string_view fileText, std::string& message);
 // A limit on spectrum `at` (0 the base pulse, 1 mass 1, 2 mass 2) whose
 // breakpoints come as arrays; `written` names it in the answer.
