@@ -207,7 +207,8 @@ PEXMOOR_API int pexmoor_sweep(const pexmoor_case* cases, size_t count, pexmoor_p
  * (Q one of disp1, disp2, defl, acc1, acc2; the value with g for an
  * acceleration, mm, m or in for a displacement); the option whose values are
  * all to be survived at once (its worst), or NULL; the quantity whose
- * smallest peak picks the best design, or NULL. */
+ * smallest peak picks the best design (or a spectrum limited, "srs2", whose
+ * largest margin below its curve does), or NULL. */
 typedef struct pexmoor_question {
     const char* const* limits;
     size_t limit_count;

@@ -40,18 +40,25 @@ std::vector<std::string> withDuration(std::vector<std::string> args, const std::
     return args;
 }
 
-Spectrum spectrumOf(const std::filesystem::path& folder, const std::string& k2, const std::string& dur = "11ms")
+// A spectrum that --srs writes for `args`: mass 2's, or the column named.
+Spectrum spectrumFrom(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                      const std::string& column = "mass2_g")
 {
-    const ChildRun run = runSweep(folder, withDuration(caseWith(k2, {"--srs"}), dur));
+    const ChildRun run = runSweep(folder, args);
     EXPECT_EQ(run.status, 0) << run.err;
     Table table;
     EXPECT_TRUE(readTable(run.out, table)) << run.out;
     Spectrum s;
     for (const auto& row : table.rows) {
         s.freq.push_back(std::stod(row.at("freq_hz")));
-        s.g.push_back(std::stod(row.at("mass2_g")));
+        s.g.push_back(std::stod(row.at(column)));
     }
     return s;
+}
+
+Spectrum spectrumOf(const std::filesystem::path& folder, const std::string& k2, const std::string& dur = "11ms")
+{
+    return spectrumFrom(folder, withDuration(caseWith(k2, {"--srs"}), dur));
 }
 
 // The margin in dB of a spectrum under a flat curve of `g` G between `from`
@@ -136,6 +143,11 @@ TEST(SpectrumLimit, FileRefusedWithItsLine)
         {{"--limit", "srs1=curve.csv", "--shard", "1/2"}, "--shard with a limit on a spectrum"},
         {{"--limit", "srs1=curve.csv", "--limit", "srs1=curve.csv"}, "--limit srs1 given twice"},
         {{"--limit", "srs1=curve.csv", "--srs-freq", "6000:9000"}, "holds none of the spectrum's frequencies"},
+        {{"--limit", "srs1=curve.csv", "--best", "srs2"},
+         "--best srs2 is the largest margin below the spectrum's "
+         "curve: give --limit srs2=FILE"},
+        {{"--best", "srs0"}, "--best srs0 is the largest margin below the spectrum's curve: give --limit srs0=FILE"},
+        {{"--best", "srs3"}, "--best srs3: give one of disp1, disp2, defl, acc1, acc2, srs0, srs1, srs2"},
     };
     for (const auto& r : refusals) {
         const ChildRun run = runSweep(folder.path, caseWith("60000", r.more));
@@ -181,6 +193,28 @@ TEST(SpectrumLimit, CaseJudgedByHand)
     const auto [margin, at] = flatMargin(s, peak * 0.5, 100.0, 5000.0);
     EXPECT_GE(at, 100.0);
     EXPECT_NEAR(jsonNumberAfter(run.out, "srs2_margin_db"), margin, 1e-9) << run.out;
+}
+
+// Each spectrum is judged by its own column: the base pulse's (srs0), mass
+// 1's (srs1), mass 2's (srs2).
+TEST(SpectrumLimit, EachSpectrumJudgedByItsColumn)
+{
+    TempFolder folder;
+    for (const char* name : {"srs0", "srs1", "srs2"}) {
+        const std::string column = name == std::string("srs0")   ? "base_g"
+                                   : name == std::string("srs1") ? "mass1_g"
+                                                                 : "mass2_g";
+        const Spectrum s = spectrumFrom(folder.path, caseWith("60000", {"--srs"}), column);
+        ASSERT_FALSE(s.g.empty());
+        const double g = *std::max_element(s.g.begin(), s.g.end()) * 0.9;
+        writeFile(folder.path / "curve.csv", curveText(g));
+        const ChildRun run =
+            runSweep(folder.path, caseWith("60000", {"--limit", std::string(name) + "=curve.csv", "--json"}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto [margin, at] = flatMargin(s, g);
+        EXPECT_NEAR(jsonNumberAfter(run.out, std::string(name) + "_margin_db"), margin, 1e-9) << name;
+        EXPECT_EQ(jsonNumberAfter(run.out, std::string(name) + "_hz"), at) << name;
+    }
 }
 
 // --srs-margin 6dB answers as the curve 6 dB lower does.
@@ -284,6 +318,46 @@ TEST(SpectrumLimit, CrossingAlongStiffness)
     const std::string png = (folder.path / "answer.png").string();
     EXPECT_EQ(std::system(("rsvg-convert -o '" + png + "' '" + (folder.path / "answer.svg").string() + "'").c_str()),
               0);
+}
+
+// The best by a spectrum: the largest margin below its curve. Along the
+// damping the margin under a flat curve rises to a maximum between grid
+// values (more damping, a lower resonance, then more of the pulse passed
+// on); the refined best beats every grid row, and the spectrum --srs writes
+// at its damping gives the same margin.
+TEST(SpectrumLimit, BestIsTheLargestMarginRefined)
+{
+    TempFolder folder;
+    writeFile(folder.path / "curve.csv", curveText(40.0));
+    std::vector<std::string> args = caseWith("30000", {"--limit", "srs2=curve.csv", "--best", "srs2", "--json"});
+    *(std::find(args.begin(), args.end(), "--zeta") + 1) = "0.01:0.6:12";
+    const ChildRun run = runSweep(folder.path, args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::size_t best = run.out.find("\"best\":{");
+    ASSERT_NE(best, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"refined\":true", best), std::string::npos) << run.out;
+    const double bestMargin = jsonNumberAfter(run.out, "srs2_margin_db", best);
+    const double zeta = jsonNumberAfter(run.out, "zeta", best);
+    const std::size_t rows = run.out.find("\"rows\":[");
+    ASSERT_NE(rows, std::string::npos);
+    for (std::size_t at = run.out.find("\"srs2_margin_db\"", rows); at != std::string::npos;
+         at = run.out.find("\"srs2_margin_db\"", at + 1)) {
+        EXPECT_GE(bestMargin, jsonNumberAfter(run.out, "srs2_margin_db", at));
+    }
+    char shown[40];
+    std::snprintf(shown, sizeof shown, "%.17g", zeta);
+    std::vector<std::string> one = caseWith("30000", {"--srs"});
+    *(std::find(one.begin(), one.end(), "--zeta") + 1) = shown;
+    EXPECT_NEAR(flatMargin(spectrumFrom(folder.path, one), 40.0).first, bestMargin, 1e-9);
+    // The text names it so; the picture marks it with its margin, and renders.
+    args.pop_back();
+    args.insert(args.end(), {"-o", "best.svg"});
+    const ChildRun text = runSweep(folder.path, args);
+    EXPECT_NE(text.out.find("Best, the largest srs2 margin: zeta = "), std::string::npos) << text.out;
+    const std::string svg = readFile(folder.path / "best.svg");
+    EXPECT_NE(svg.find("srs2 margin "), std::string::npos);
+    const std::string png = (folder.path / "best.png").string();
+    EXPECT_EQ(std::system(("rsvg-convert -o '" + png + "' '" + (folder.path / "best.svg").string() + "'").c_str()), 0);
 }
 
 }  // namespace

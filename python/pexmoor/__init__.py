@@ -714,7 +714,8 @@ def design(*, limits=None, worst=None, best=None, bands=None, band_samples=None,
     limits: {"acc2": "10g", "defl": "30mm"}, the largest magnitude each
     quantity may reach; worst: the option (or options) whose values are all to
     be survived at once; best: the quantity whose smallest peak picks the
-    best design; bands: {"k2": "20%", "zeta": "0.03:0.08"}, each row the worst
+    best design (for a spectrum limited, "srs2", its largest margin below its
+    curve); bands: {"k2": "20%", "zeta": "0.03:0.08"}, each row the worst
     anywhere in its bands (within 20 % of each k2, every zeta from 0.03 to
     0.08), each band sampled at band_samples values (9 by default, its ends
     among them) and each largest value refined. The study's options as for
@@ -735,18 +736,19 @@ def design(*, limits=None, worst=None, best=None, bands=None, band_samples=None,
     best = _one_name("best", best, "the name of a quantity")
     if worst is not None:
         question.append((b"worst", _c_text("worst", worst)))
-    if best is not None:
-        question.append((b"best", _c_text("best", best)))
     for text in _band_texts(bands):
         question.append((b"band", _c_text("bands", text)))
     if band_samples is not None:
         if isinstance(band_samples, (bool, np.bool_)) or not isinstance(band_samples, (int, np.integer)):
             raise TypeError(f"band_samples: a whole number, not {_short(band_samples)}")
         question.append((b"band-samples", _c_text("band_samples", str(int(band_samples)))))
-    # The slips are of the study and the peaks' limits, before the spectra.
+    # The slips are of the study and the peaks' limits, before the spectra
+    # (and the best, which may be a spectrum's).
     slips, m, kept = _options(options, question)
     _warn_slips(slips, m, u, 1)
     del kept
+    if best is not None:
+        question.append((b"best", _c_text("best", best)))
     if srs_freq is not None:
         if not isinstance(srs_freq, (list, tuple)) or len(srs_freq) != 2:
             raise TypeError(f"srs_freq: (from, to) in Hz, not {_short(srs_freq)}")

@@ -86,16 +86,17 @@ SPECTRUM_STUDY = ["--m1", "40", "--k1", "400000", "--m2", "12", "--k2", "20000:2
 def test_a_limit_on_a_spectrum_is_the_sweeps(tmp_path, sweep_exe):
     (tmp_path / "curve.csv").write_text("freq_hz,accel_g\n5,30\n100,40\n5000,40\n")
     done = run([sweep_exe, *SPECTRUM_STUDY, "--limit", "srs2=curve.csv", "--srs-margin", "2dB", "--srs-freq",
-                "10:1000", "--per-octave", "3", "--json", "--threads", "2"], tmp_path)
+                "10:1000", "--per-octave", "3", "--best", "srs2", "--json", "--threads", "2"], tmp_path)
     assert done.returncode == 0, done.stderr
     options, units = keywords(SPECTRUM_STUDY)
     answer = pexmoor.design(units=units, threads=2, srs_limits={"srs2": ([5, 100, 5000], [30, 40, 40])},
-                            srs_margin="2dB", srs_freq=(10, 1000), per_octave=3, **options)
+                            srs_margin="2dB", srs_freq=(10, 1000), per_octave=3, best="srs2", **options)
     expected = json.loads(done.stdout)
     assert expected["spectrum_limits"]["srs2"].pop("source") == "curve.csv"
     assert answer["spectrum_limits"]["srs2"].pop("source") == "the curve given"
     assert answer == expected
     assert all("srs2_margin_db" in row for row in answer["rows"])
+    assert answer["best"]["srs2_margin_db"] == max(row["srs2_margin_db"] for row in answer["rows"] if row["meets"])
 
 
 @pytest.mark.parametrize("srs_limits, said", [

@@ -337,7 +337,7 @@ std::string answerJson(const Design& design, const std::vector<std::string>& not
         j += "{\"what\":";
         jsonString(j, s.what == RefineStop::Crossing ? "crossing" : s.what == RefineStop::Maximum ? "maximum" : "best");
         j += ",\"quantity\":";
-        if (s.quantity == kQuantityCount)
+        if (s.quantity == kNoQuantity)
             j += "null";
         else
             jsonString(j, quantityName(s.quantity));

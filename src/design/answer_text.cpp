@@ -311,9 +311,11 @@ std::string answerText(const Design& design, const std::vector<std::string>& not
         }
     }
     if (design.tolerated()) text += toleranceText(design);
-    if (question.best != kQuantityCount) {
+    if (question.best != kNoQuantity) {
         const Best& best = design.best();
-        const std::string what = std::string("Best, the smallest ") + quantityName(question.best);
+        const std::string what = isSpectrum(question.best)
+                                     ? std::string("Best, the largest ") + quantityName(question.best) + " margin"
+                                     : std::string("Best, the smallest ") + quantityName(question.best);
         if (!best.found) {
             text += what + ": none" + (question.limits.empty() ? " (no case is ok)" : " meets every limit") + "\n";
         } else {

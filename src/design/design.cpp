@@ -256,7 +256,7 @@ bool Design::judgeRows()
 {
     // The best of the grid: the smallest magnitude among the rows that meet
     // every limit, the first on a tie.
-    if (question_.best != kQuantityCount) {
+    if (question_.best != kNoQuantity) {
         for (std::uint64_t i = 0; i < rows_.size(); ++i) {
             const Judged& row = rows_[i];
             if (!row.meets) continue;
@@ -382,7 +382,7 @@ void Design::findStretches()
 void Design::refineBest()
 {
     const Quantity q = question_.best;
-    if (q == kQuantityCount || cancelled_) return;
+    if (q == kNoQuantity || cancelled_) return;
     auto search = [&](double lo, double hi, std::uint64_t nearRow) {
         const Halted halted = goldenSection(
             lo, hi, [this, nearRow](double x) { return evaluate(x, nearRow); },

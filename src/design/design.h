@@ -93,7 +93,7 @@ struct Tolerance {
 // have (not ok, over the budget of steps, cancelled).
 struct RefineStop {
     enum What { Crossing, Maximum, Best } what;
-    Quantity quantity = kQuantityCount;  // the limit's quantity, for a crossing or a maximum
+    Quantity quantity = kNoQuantity;  // the limit's quantity, for a crossing or a maximum
     double from = 0.0;                   // where the search started (a grid value)
     Halted halted;                       // for Halt::NotOk with at == the neighbour: next to a row not ok
     Status status = Status::Ok;          // the status of the row not ok

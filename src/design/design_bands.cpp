@@ -32,7 +32,7 @@ void Design::findTolerance()
     // The same question with the option at its own value.
     Question own = question_;
     own.bands = others;
-    own.best = kQuantityCount;
+    own.best = kNoQuantity;
     Design inner;
     inner.base_ = base_;
     std::string message;

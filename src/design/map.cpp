@@ -54,7 +54,7 @@ void Design::findMap()
         // The best over the map: a point refined along the first option
         // that beats the best of the grid's rows.
         const Quantity q = question_.best;
-        if (q != kQuantityCount && d.best_.found && d.best_.refined &&
+        if (q != kNoQuantity && d.best_.found && d.best_.refined &&
             (!best_.found || d.best_.row.magnitude[q] < best_.row.magnitude[q])) {
             best_ = d.best_;
             best_.inMap = true;

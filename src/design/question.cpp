@@ -41,7 +41,7 @@ Quantity spectrumNamed(std::string_view name)
     for (int at = 0; at < kSpectrumCount; ++at) {
         if (name == kQuantityNames[kQuantityCount + at]) return spectrumQuantity(at);
     }
-    return kQuantityCount;
+    return kNoQuantity;
 }
 
 double SpectrumCurve::at(double f) const

@@ -26,13 +26,15 @@ inline constexpr int kJudgedCount = kQuantityCount + kSpectrumCount;
 inline constexpr Quantity spectrumQuantity(int at) { return static_cast<Quantity>(kQuantityCount + at); }
 inline constexpr bool isSpectrum(Quantity q) { return q >= kQuantityCount && q < kJudgedCount; }
 inline constexpr int spectrumOf(Quantity q) { return q - kQuantityCount; }
+// No quantity asked (kQuantityCount is the first spectrum's).
+inline constexpr Quantity kNoQuantity = static_cast<Quantity>(kJudgedCount);
 
 // "disp1", "disp2", "defl", "acc1", "acc2": the table's names; "srs0",
 // "srs1", "srs2" for the spectra.
 const char* quantityName(Quantity q);
 // The quantity of that name (a peak's), or kQuantityCount.
 Quantity quantityNamed(std::string_view name);
-// The spectrum's quantity of that name ("srs1"), or kQuantityCount.
+// The spectrum's quantity of that name ("srs1"), or kNoQuantity.
 Quantity spectrumNamed(std::string_view name);
 
 // A curve a shock response spectrum must stay under: breakpoints of
@@ -114,7 +116,7 @@ inline constexpr std::uint64_t kMostBoxSamples = 1'000'000;
 struct Question {
     std::vector<Limit> limits;                 // at most one per quantity
     Parameter worst = study::kParameterCount;  // the option worst over, or none
-    Quantity best = kQuantityCount;            // the quantity to make smallest, or none
+    Quantity best = kNoQuantity;               // the quantity to make smallest, or none
     // The most steps a case computed between grid values may take; 0: four
     // times the steps of the grid's longest case.
     double stepBudget = 0.0;
@@ -129,7 +131,7 @@ struct Question {
     }
     bool asked() const
     {
-        return !limits.empty() || worst != study::kParameterCount || best != kQuantityCount || !bands.empty();
+        return !limits.empty() || worst != study::kParameterCount || best != kNoQuantity || !bands.empty();
     }
 };
 

@@ -205,7 +205,7 @@ void readLimit(Reading& reading, std::string_view text)
 std::string spectrumFileOf(std::string_view limitText)
 {
     const std::size_t equals = limitText.find('=');
-    if (equals == std::string_view::npos || spectrumNamed(limitText.substr(0, equals)) == kQuantityCount) return {};
+    if (equals == std::string_view::npos || spectrumNamed(limitText.substr(0, equals)) == kNoQuantity) return {};
     return std::string(limitText.substr(equals + 1));
 }
 
@@ -297,9 +297,12 @@ bool readWorst(Reading& reading, std::string_view text, std::string& message)
 
 bool readBest(Reading& reading, std::string_view text, std::string& message)
 {
+    // A spectrum's best is its largest margin below its curve: the smallest
+    // exceedance, judged as its limit is.
     reading.question.best = quantityNamed(text);
-    if (reading.question.best == kQuantityCount) {
-        message = "--best " + std::string(text) + ": give one of disp1, disp2, defl, acc1, acc2";
+    if (reading.question.best == kQuantityCount) reading.question.best = spectrumNamed(text);
+    if (reading.question.best == kNoQuantity) {
+        message = "--best " + std::string(text) + ": give one of disp1, disp2, defl, acc1, acc2, srs0, srs1, srs2";
         return false;
     }
     return true;
@@ -507,7 +510,7 @@ bool finishReading(Reading& reading, UnitSystem units, std::string& message)
         Limit limit;
         std::string why;
         const Quantity spectrum = spectrumNamed(std::string_view(text).substr(0, text.find('=')));
-        if (spectrum != kQuantityCount) {
+        if (spectrum != kNoQuantity) {
             const SpectrumCurve& curve = k < reading.limitCurves.size() ? reading.limitCurves[k] : SpectrumCurve{};
             if (curve.freq.empty()) {
                 message = "--limit " + text +
@@ -540,6 +543,16 @@ bool finishReading(Reading& reading, UnitSystem units, std::string& message)
             return false;
         }
         reading.question.limits.push_back(limit);
+    }
+    if (isSpectrum(reading.question.best)) {
+        bool limited = false;
+        for (const Limit& l : reading.question.limits) limited = limited || l.quantity == reading.question.best;
+        if (!limited) {
+            const std::string name = quantityName(reading.question.best);
+            message = "--best " + name + " is the largest margin below the spectrum's curve: give --limit " + name +
+                      "=FILE";
+            return false;
+        }
     }
     if (reading.marginGiven && !reading.question.spectral()) {
         message = "--srs-margin needs a limit on a spectrum: give --limit srs1=FILE (or srs0, srs2)";

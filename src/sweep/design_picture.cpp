@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "companion/xml_text.h"
+#include "design/units.h"
 #include "sweep/map_picture.h"
 #include "sweep/picture_parts.h"
 
@@ -269,9 +270,15 @@ std::string DesignPicture::draw() const
                                        labelNumber(v) + " " + design::readableUnit(l->quantity, o.units)) +
                     "</text>\n");
         }
-        // The best design, on the panel of its quantity.
+        // The best design, on the panel of its quantity; a spectrum's best on
+        // the curve of its mass's acceleration (the base's: mass 1's, which
+        // it drives), with its margin.
+        const Quantity bq = o.question.best;
+        const Quantity drawnAs = !design::isSpectrum(bq)             ? bq
+                                 : bq == design::spectrumQuantity(2) ? kAcceleration2
+                                                                     : kAcceleration1;
         if (design_ != nullptr && design_->best().found &&
-            std::find(panel.quantities.begin(), panel.quantities.end(), o.question.best) != panel.quantities.end()) {
+            std::find(panel.quantities.begin(), panel.quantities.end(), drawnAs) != panel.quantities.end()) {
             const design::Best& best = design_->best();
             // A best on a crossing is drawn and labelled as the answer prints it.
             const design::ShownEnd* onEnd = design_->bestOnEnd();
@@ -280,15 +287,17 @@ std::string DesignPicture::draw() const
                                : best.refined   ? best.row.x
                                                 : valueOf(xParameter, best.row.number)) *
                               xShown.factor;
-            const double by = shownPeak(o.question.best, row.magnitude[o.question.best], o.units);
+            const double by = shownPeak(drawnAs, row.magnitude[drawnAs], o.units);
+            const std::string judged = design::isSpectrum(bq)
+                                           ? design::judgedText(bq, row.magnitude[bq], row.hz[bq], o.units)
+                                           : peakLabel(bq, row.magnitude[bq], o.units) + " " + panel.unit;
             std::vector<Label> placed;
-            companion::peakMark(
-                svg, f.px(bx), f.py(by), kBlack,
-                "best: " + xShown.name + " = " +
-                    labelNumber(bx, onEnd != nullptr && onEnd->digits > 0 ? onEnd->digits : 4) +
-                    (xShown.unit.empty() ? "" : " " + xShown.unit) + ", " + design::quantityName(o.question.best) +
-                    " " + peakLabel(o.question.best, row.magnitude[o.question.best], o.units) + " " + panel.unit,
-                {f.box.left, f.box.top, f.box.right, f.box.bottom}, placed);
+            companion::peakMark(svg, f.px(bx), f.py(by), kBlack,
+                                "best: " + xShown.name + " = " +
+                                    labelNumber(bx, onEnd != nullptr && onEnd->digits > 0 ? onEnd->digits : 4) +
+                                    (xShown.unit.empty() ? "" : " " + xShown.unit) + ", " + design::quantityName(bq) +
+                                    " " + judged,
+                                {f.box.left, f.box.top, f.box.right, f.box.bottom}, placed);
         }
         double x = panel.box.left;
         for (Quantity q : panel.quantities) {

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "companion/xml_text.h"
+#include "design/units.h"
 #include "sweep/picture_parts.h"
 
 namespace pexmoor::sweep {
@@ -177,7 +178,7 @@ std::string mapPicture(const design::Design& d, const SweepOptions& o)
 
     // The best.
     const design::Best& best = d.best();
-    if (best.found && d.question().best != kQuantityCount) {
+    if (best.found && d.question().best != design::kNoQuantity) {
         const design::ShownEnd* onEnd = d.bestOnEnd();
         const design::Judged& row = onEnd != nullptr ? onEnd->row : best.row;
         const double bx = (onEnd != nullptr ? onEnd->value
@@ -188,6 +189,10 @@ std::string mapPicture(const design::Design& d, const SweepOptions& o)
             (best.inMap ? d.map()[best.mapIndex].value : d.rowValue(across, best.row.number)) * yShown.factor;
         const Quantity bq = d.question().best;
         const bool accel = bq == kAcceleration1 || bq == kAcceleration2;
+        const std::string judged = design::isSpectrum(bq)
+                                       ? design::judgedText(bq, row.magnitude[bq], row.hz[bq], o.units)
+                                       : peakLabel(bq, row.magnitude[bq], o.units) + " " +
+                                             (accel ? accelerationUnit(o.units) : displacementUnit(o.units));
         std::vector<Label> placed;
         marker(svg, f.px(bx), f.py(by), 7, kBlack);
         companion::peakMark(svg, f.px(bx), f.py(by), kBlack,
@@ -195,8 +200,7 @@ std::string mapPicture(const design::Design& d, const SweepOptions& o)
                                 labelNumber(bx, onEnd != nullptr && onEnd->digits > 0 ? onEnd->digits : 4) +
                                 (xShown.unit.empty() ? "" : " " + xShown.unit) + ", " + yShown.name + " = " +
                                 labelNumber(by) + (yShown.unit.empty() ? "" : " " + yShown.unit) + ", " +
-                                design::quantityName(bq) + " " + peakLabel(bq, row.magnitude[bq], o.units) + " " +
-                                (accel ? accelerationUnit(o.units) : displacementUnit(o.units)),
+                                design::quantityName(bq) + " " + judged,
                             {box.left, box.top, box.right, box.bottom}, placed);
     }
 
@@ -232,9 +236,11 @@ std::string mapPicture(const design::Design& d, const SweepOptions& o)
                 ": its edge");
         y += 24;
     }
-    if (best.found && d.question().best != kQuantityCount) {
+    if (best.found && d.question().best != design::kNoQuantity) {
         marker(svg, 987, y + 1, 7, kBlack);
-        keyLine(std::string("best, the smallest ") + design::quantityName(d.question().best));
+        const Quantity bq = d.question().best;
+        keyLine(design::isSpectrum(bq) ? std::string("best, the largest ") + design::quantityName(bq) + " margin"
+                                       : std::string("best, the smallest ") + design::quantityName(bq));
     }
     footNotes(svg,
               {"Each cell is a grid row; its edges lie half-way to its neighbours. The edges of the limits and the "

@@ -217,7 +217,8 @@ const char* usageText()
            "                   between its neighbours, to 1e-4 of the option's value\n"
            "      --band-samples N  values sampled in each band (default 9)\n"
            "  --best Q         the case (or envelope row) that meets every limit with the\n"
-           "                   smallest magnitude of Q\n"
+           "                   smallest magnitude of Q; for srs0, srs1 or srs2 (limited),\n"
+           "                   with the largest margin below its curve\n"
            "  --json           the answer as one JSON object, in the table's units\n"
            "  --strict         refuse the likely slips that are otherwise noted on\n"
            "                   standard error (and, with a question, above the answer):\n"
@@ -491,7 +492,7 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
     // A shard's table and a merged one take --limit (its meets column); the
     // answer needs every case at once.
     const bool answerAsked =
-        o.question.worst != kParameterCount || o.question.best != kQuantityCount || o.json || !o.envelope.empty();
+        o.question.worst != kParameterCount || o.question.best != design::kNoQuantity || o.json || !o.envelope.empty();
     if (answerAsked && (o.shards > 1 || o.merge)) {
         message = std::string(o.merge ? "--merge" : "--shard") +
                   " with --worst, --best, --json or --envelope: the answer needs every case of the grid at once; a "

@@ -499,9 +499,12 @@ void SweepReport::answerSection(companion::ReportPage& page) const
                                                        std::to_string(q.bandSamples) +
                                                        " samples a band, each largest value refined)"});
     }
-    if (q.best != kQuantityCount) {
-        asked.rows.push_back(
-            {"best", "the smallest " + companion::quantityName(q.best, names, units) + " that meets every limit"});
+    if (q.best != design::kNoQuantity) {
+        asked.rows.push_back({"best", design::isSpectrum(q.best)
+                                          ? "the largest margin of the " + htmlText(design::quantityName(q.best)) +
+                                                " spectrum below its curve that meets every limit"
+                                          : "the smallest " + companion::quantityName(q.best, names, units) +
+                                                " that meets every limit"});
     }
     page.table(asked);
 
