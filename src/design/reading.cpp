@@ -549,8 +549,8 @@ bool finishReading(Reading& reading, UnitSystem units, std::string& message)
         for (const Limit& l : reading.question.limits) limited = limited || l.quantity == reading.question.best;
         if (!limited) {
             const std::string name = quantityName(reading.question.best);
-            message = "--best " + name + " is the largest margin below the spectrum's curve: give --limit " + name +
-                      "=FILE";
+            message =
+                "--best " + name + " is the largest margin below the spectrum's curve: give --limit " + name + "=FILE";
             return false;
         }
     }
