@@ -94,9 +94,9 @@ struct Tolerance {
 struct RefineStop {
     enum What { Crossing, Maximum, Best } what;
     Quantity quantity = kNoQuantity;  // the limit's quantity, for a crossing or a maximum
-    double from = 0.0;                   // where the search started (a grid value)
-    Halted halted;                       // for Halt::NotOk with at == the neighbour: next to a row not ok
-    Status status = Status::Ok;          // the status of the row not ok
+    double from = 0.0;                // where the search started (a grid value)
+    Halted halted;                    // for Halt::NotOk with at == the neighbour: next to a row not ok
+    Status status = Status::Ok;       // the status of the row not ok
 };
 
 // How the refining is done.
