@@ -2,6 +2,7 @@
 // grid of cases, as a table and, on request, a picture.
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "companion/report_page.h"
 #include "companion/spectrum_picture.h"
 #include "design/answer.h"
+#include "design/units.h"
 #include "numeric/version.h"
 #include "platform/console.h"
 #include "study/case.h"
@@ -26,11 +28,13 @@
 #include "sweep/picture_parts.h"
 #include "sweep/progress.h"
 #include "sweep/report.h"
+#include "sweep/spectra_judged.h"
 
 namespace {
 
 using namespace pexmoor::sweep;
 namespace companion = pexmoor::companion;
+namespace design = pexmoor::design;
 namespace study = pexmoor::study;
 
 int failed(int status, const std::string& message)
@@ -130,7 +134,7 @@ int merge(const SweepOptions& options, const Grid& grid)
 
 // The spectra's picture: the three of them on log-log axes.
 std::string spectrumSvg(const SweepOptions& options, const study::CaseModel& model, pexmoor::ShockSpectra spectra,
-                        const pexmoor::SpectrumSettings& settings)
+                        const pexmoor::SpectrumSettings& settings, const std::vector<SpectrumJudged>& judged)
 {
     const pexmoor::UnitSystem units = model.inputs.units;
     pexmoor::toSpecificationUnits(spectra, settings.kind, units);
@@ -155,6 +159,23 @@ std::string spectrumSvg(const SweepOptions& options, const study::CaseModel& mod
     page.notes.push_back("Maximax of a one-mass oscillator. The masses' input is their motion over the record, 0 to " +
                          pexmoor::glanceNumber(spectra.inputEnd, 4) +
                          " sec, taken as ended after it; the base pulse ends with the pulse.");
+    // Each curve a spectrum must stay under, its margin marked.
+    for (const SpectrumJudged& j : judged) {
+        const design::Limit& l = j.limit;
+        companion::SpectrumPage::Limit drawn;
+        drawn.freq = l.curve.freq;
+        drawn.value = l.curve.g;
+        drawn.lowered = std::pow(10.0, -l.marginDb / 20.0);
+        drawn.name = std::string(design::quantityName(l.quantity)) + " limit: " + l.source;
+        if (l.marginDb > 0.0) drawn.loweredName = "less " + pexmoor::labelNumber(l.marginDb) + " dB";
+        drawn.of = design::spectrumOf(l.quantity);
+        drawn.hz = j.hz;
+        drawn.mark = std::string(design::quantityName(l.quantity)) + " " +
+                     design::judgedText(l.quantity, j.exceedance, j.hz, units);
+        page.limits.push_back(drawn);
+        page.notes.push_back(design::limitText(l, units) + ": " + (j.exceedance <= 1.0 ? "meets" : "fails") + ", " +
+                             design::judgedText(l.quantity, j.exceedance, j.hz, units) + ".");
+    }
     return companion::spectrumPicture(page);
 }
 
@@ -202,9 +223,17 @@ int spectra(const SweepOptions& options, const Grid& grid, int argc, char** argv
                  "input is their motion over the record, 0 to %g sec, taken as ended after it; the base pulse "
                  "ends with the pulse\n",
                  options.srsQ, settings.freq.size(), settings.freq.front(), settings.freq.back(), spectra.inputEnd);
+    // Each spectrum with a limit judged against its curve, as the design
+    // answer judges it.
+    const std::vector<SpectrumJudged> judged = judgeSpectra(options.question, spectra, model.inputs.units);
+    for (const SpectrumJudged& j : judged) {
+        std::fprintf(stderr, "Sweep: %s: %s, %s\n", design::limitText(j.limit, model.inputs.units).c_str(),
+                     j.exceedance <= 1.0 ? "meets" : "fails",
+                     design::judgedText(j.limit.quantity, j.exceedance, j.hz, model.inputs.units).c_str());
+    }
     const std::string table = study::spectrumTable(spectra, settings.kind, model.inputs.units);
     const std::string svg =
-        pictureIndex >= 0 || reportIndex >= 0 ? spectrumSvg(options, model, spectra, settings) : std::string();
+        pictureIndex >= 0 || reportIndex >= 0 ? spectrumSvg(options, model, spectra, settings, judged) : std::string();
     if (pictureIndex >= 0) outputs.write(pictureIndex, svg);
     if (reportIndex >= 0) {
         // The case reported as one case is, its picture the spectra.
@@ -216,6 +245,7 @@ int spectra(const SweepOptions& options, const Grid& grid, int argc, char** argv
                        ", of the base pulse, which ends with the pulse, and of "
                        "the masses' absolute acceleration over the record, 0 to " +
                        pexmoor::glanceNumber(spectra.inputEnd, 4) + " sec, taken as ended after it.");
+        report.spectraJudged(judged);
         std::string warning;
         const std::string date = companion::reportDate(warning);
         if (!warning.empty()) std::fprintf(stderr, "pexmoor-sweep: %s\n", warning.c_str());
@@ -258,7 +288,7 @@ int companionMain(int argc, char** argv)
     // goes only to --csv.
     // (A shard with --limit writes its part of the table, meets and all.)
     const bool answering = options.question.asked() && options.shards == 1;
-    pexmoor::design::Design design;
+    design::Design design;
     if (answering && !design.start(options, grid, options.question, message))
         return failed(companion::kWrongUsage, message);
     Picture picture;
@@ -328,7 +358,7 @@ int companionMain(int argc, char** argv)
             appendRow(text, r);
             if (meetsColumn) {
                 text.pop_back();
-                text.append(",").append(pexmoor::design::meetsText(options.question, r)).append("\n");
+                text.append(",").append(design::meetsText(options.question, r)).append("\n");
             }
         };
     }
@@ -357,7 +387,7 @@ int companionMain(int argc, char** argv)
                      outcome.threads, threads, outcome.threads == 0 ? "the main thread alone" : "those");
     }
     if (answering && outcome.end == study::RunEnd::Done) {
-        pexmoor::design::RefineControl control;
+        design::RefineControl control;
         control.threads = threads;
         control.stop = &interrupted;
         control.progress = shown;
@@ -385,7 +415,7 @@ int companionMain(int argc, char** argv)
     }
     if (envelopeIndex >= 0) {
         std::string rows = envelopeHeader(design);
-        for (const pexmoor::design::Judged& row : design.rows()) appendEnvelopeRow(rows, design, row);
+        for (const design::Judged& row : design.rows()) appendEnvelopeRow(rows, design, row);
         outputs.write(envelopeIndex, rows);
     }
     const std::string svg = drawing ? picture.draw() : reportDrawing ? reportPicture.draw() : std::string();

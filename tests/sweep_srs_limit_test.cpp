@@ -320,6 +320,51 @@ TEST(SpectrumLimit, CrossingAlongStiffness)
               0);
 }
 
+// --srs with a limit on a spectrum: the table is the spectra alone, the
+// margin is the design answer's for the case, and the picture draws the
+// curve and the curve lowered by the margin, the margin marked.
+TEST(SpectrumLimit, SpectraOfOneCaseJudgedAgainstTheCurve)
+{
+    TempFolder folder;
+    writeFile(folder.path / "curve.csv", "freq_hz,accel_g\n10,60\n100,60\n2000,40\n");
+    const std::vector<std::string> limit = {"--limit", "srs2=curve.csv", "--srs-margin", "6dB"};
+    const ChildRun answer = runSweep(folder.path, caseWith("30000", limit));
+    ASSERT_EQ(answer.status, 0) << answer.err;
+    const std::size_t at = answer.out.find("srs2 margin ");
+    ASSERT_NE(at, std::string::npos) << answer.out;
+    const std::string margin = answer.out.substr(at + 5, answer.out.find(" Hz", at) + 3 - (at + 5));
+
+    std::vector<std::string> args =
+        caseWith("30000", {"--srs", "--csv", "srs.csv", "-o", "srs.svg", "--report", "srs.html"});
+    args.insert(args.end(), limit.begin(), limit.end());
+    const ChildRun judged = runSweep(folder.path, args);
+    ASSERT_EQ(judged.status, 0) << judged.err;
+    EXPECT_NE(
+        judged.err.find("Sweep: srs2 under curve.csv less 6 dB (from 10 to 2000 Hz only): meets, " + margin + "\n"),
+        std::string::npos)
+        << judged.err << "\nwanted: " << margin;
+    const ChildRun plain = runSweep(folder.path, caseWith("30000", {"--srs"}));
+    EXPECT_EQ(readFile(folder.path / "srs.csv"), plain.out);
+    const std::string svg = readFile(folder.path / "srs.svg");
+    for (const std::string& shown : {std::string("srs2 limit: curve.csv"), std::string("less 6 dB"), "srs2 " + margin})
+        EXPECT_NE(svg.find(shown), std::string::npos) << shown;
+    const std::string png = (folder.path / "srs.png").string();
+    EXPECT_EQ(std::system(("rsvg-convert -o '" + png + "' '" + (folder.path / "srs.svg").string() + "'").c_str()), 0);
+    const std::string html = readFile(folder.path / "srs.html");
+    EXPECT_NE(html.find("The case meets its limit:"), std::string::npos);
+    EXPECT_NE(
+        html.find("breakpoints 10.00\u00a0Hz 60.00\u00a0G, 100.0\u00a0Hz 60.00\u00a0G, 2000\u00a0Hz 40.00\u00a0G"),
+        std::string::npos);
+
+    // The curves are of acceleration: another kind of spectrum is refused.
+    args.insert(args.end(), {"--srs-kind", "pv"});
+    const ChildRun kind = runSweep(folder.path, args);
+    EXPECT_EQ(kind.status, 2);
+    EXPECT_NE(kind.err.find("--srs-kind with a limit on a spectrum: the curves are of acceleration in G"),
+              std::string::npos)
+        << kind.err;
+}
+
 // The best by a spectrum: the largest margin below its curve. Along the
 // damping the margin under a flat curve rises to a maximum between grid
 // values (more damping, a lower resonance, then more of the pulse passed

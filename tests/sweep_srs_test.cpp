@@ -165,7 +165,8 @@ TEST(SweepSpectrum, WrongOptionsRefusedWithTheirMessageAndNothingWritten)
         {{"--srs"}, "--srs given twice"},
         {{"--srs-q", "10", "--srs-q", "20"}, "--srs-q given twice"},
         {{"-o", "srs.svg", "--until", "0.1"}, "--until with --srs: the spectra's picture has no time axis"},
-        {{"--limit", "acc2=10g"}, "--srs with --limit, --worst or --best"},
+        {{"--limit", "acc2=10g"}, "--srs with --limit on a peak, --worst, --band or --best"},
+        {{"--worst", "dur"}, "--srs with --limit on a peak, --worst, --band or --best"},
         {{"--shard", "1/2"}, "--srs with --shard"},
         {{"--k1", "1"}, "--k1 given twice"},
     };

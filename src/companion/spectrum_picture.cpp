@@ -11,17 +11,28 @@ namespace pexmoor::companion {
 namespace {
 
 constexpr const char* kInk = "#1a1a1a";
+// A curve to stay under: black, solid; lowered by the margin: black, dashed.
+constexpr LineStyle kLimitStyle = {"#1a1a1a", 1.8, nullptr};
+constexpr LineStyle kLoweredStyle = {"#1a1a1a", 1.8, "6 3 2 3"};
 
 // Where v lies along a logarithmic axis, as a fraction of it.
 double along(double v, const Axis& a) { return (std::log(v) - std::log(a.lo)) / (std::log(a.hi) - std::log(a.lo)); }
 
 bool drawable(double v) { return std::isfinite(v) && v > 0.0; }
 
+// A curve's height at f between two breakpoints, straight on log-log axes.
+double alongCurve(double f0, double v0, double f1, double v1, double f)
+{
+    return v0 * std::exp(std::log(v1 / v0) * (std::log(f / f0) / std::log(f1 / f0)));
+}
+
 }  // namespace
 
 std::string spectrumPicture(const SpectrumPage& page)
 {
-    const double left = kSpectrumLeft, top = kSpectrumTop, right = kSpectrumRight, bottom = kSpectrumBottom;
+    // With curves to stay under, their key takes a line above the spectra's.
+    const double left = kSpectrumLeft, right = kSpectrumRight, bottom = kSpectrumBottom;
+    const double top = kSpectrumTop + (page.limits.empty() ? 0.0 : 22.0);
     Svg svg;
     pageHead(svg, page.title, page.facts);
 
@@ -47,6 +58,29 @@ std::string spectrumPicture(const SpectrumPage& page)
             anyV = true;
         }
         if (missing) leftOut += (leftOut.empty() ? "" : ", ") + page.names[c];
+    }
+    // The curves, lowered too, take room where the spectra are: at their
+    // breakpoints within the frequencies and where they cross the ends.
+    for (const SpectrumPage::Limit& l : page.limits) {
+        const std::size_t n = std::min(l.freq.size(), l.value.size());
+        std::vector<double> heights;
+        for (std::size_t k = 0; anyF && k < n; ++k) {
+            if (!drawable(l.freq[k]) || !drawable(l.value[k])) continue;
+            if (l.freq[k] >= fLo && l.freq[k] <= fHi) heights.push_back(l.value[k]);
+            if (k + 1 < n && drawable(l.freq[k + 1]) && drawable(l.value[k + 1])) {
+                for (double end : {fLo, fHi}) {
+                    if (end > l.freq[k] && end < l.freq[k + 1])
+                        heights.push_back(alongCurve(l.freq[k], l.value[k], l.freq[k + 1], l.value[k + 1], end));
+                }
+            }
+        }
+        for (double h : heights) {
+            for (double v : {h, h * l.lowered}) {
+                vLo = anyV ? std::min(vLo, v) : v;
+                vHi = anyV ? std::max(vHi, v) : v;
+                anyV = true;
+            }
+        }
     }
     const Axis x = anyF ? logTicks(fLo, fHi) : logTicks(1.0, 10.0);
     const Axis y = anyV ? logTicks(vLo, vHi) : logTicks(1.0, 10.0);
@@ -105,7 +139,35 @@ std::string spectrumPicture(const SpectrumPage& page)
         }
         curvePath(svg, runs, kSpectrumStyles[c]);
     }
+    for (const SpectrumPage::Limit& l : page.limits) {
+        for (const double times : {1.0, l.lowered}) {
+            std::vector<std::vector<PagePoint>> runs(1);
+            for (std::size_t k = 0; k < l.freq.size() && k < l.value.size(); ++k) {
+                if (!drawable(l.freq[k]) || !drawable(l.value[k] * times)) continue;
+                runs.back().push_back({px(l.freq[k]), py(l.value[k] * times)});
+            }
+            curvePath(svg, runs, times == 1.0 ? kLimitStyle : kLoweredStyle);
+            if (l.lowered == 1.0) break;
+        }
+    }
     svg.raw("</g>\n");
+    // The smallest margin, marked on its spectrum.
+    for (const SpectrumPage::Limit& l : page.limits) {
+        if (!drawable(l.hz) || l.of < 0 || l.of > 2) continue;
+        for (std::size_t k = 0; k < page.freq.size() && k < page.values[l.of].size(); ++k) {
+            if (page.freq[k] != l.hz || !drawable(page.values[l.of][k])) continue;
+            const double mx = px(l.hz), my = py(page.values[l.of][k]);
+            svg.add("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"6\" fill=\"none\" stroke=\"%s\" stroke-width=\"2\"/>\n", mx,
+                    my, kInk);
+            const bool leftward = mx > (left + right) / 2;
+            svg.add(
+                "<text x=\"%.1f\" y=\"%.1f\" font-size=\"12\" fill=\"%s\" text-anchor=\"%s\" stroke=\"white\" "
+                "stroke-width=\"3\" paint-order=\"stroke\">",
+                leftward ? mx - 10 : mx + 10, my - 10, kInk, leftward ? "end" : "start");
+            svg.raw(xmlText(l.mark) + "</text>\n");
+            break;
+        }
+    }
 
     // The legend above the panel.
     double at = left;
@@ -118,6 +180,21 @@ std::string spectrumPicture(const SpectrumPage& page)
         svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" fill=\"%s\">", at + 46, top - 11.5, kInk);
         svg.raw(xmlText(page.names[c]) + "</text>\n");
         at += 46 + textWidth(page.names[c], 13) + 30;
+    }
+    // The curves' entries on a line of their own, above the spectra's.
+    at = left;
+    for (const SpectrumPage::Limit& l : page.limits) {
+        for (const auto& [style, name] :
+             {std::pair{&kLimitStyle, &l.name}, std::pair{&kLoweredStyle, &l.loweredName}}) {
+            if (name->empty()) continue;
+            svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"%.1f\"", at,
+                    top - 38, at + 40, top - 38, style->colour, style->width);
+            if (style->dash) svg.add(" stroke-dasharray=\"%s\"", style->dash);
+            svg.raw("/>\n");
+            svg.add("<text x=\"%.1f\" y=\"%.1f\" font-size=\"13\" fill=\"%s\">", at + 46, top - 33.5, kInk);
+            svg.raw(xmlText(*name) + "</text>\n");
+            at += 46 + textWidth(*name, 13) + 30;
+        }
     }
 
     std::vector<std::string> notes = page.notes;

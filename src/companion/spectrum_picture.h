@@ -10,7 +10,8 @@
 
 namespace pexmoor::companion {
 
-// The panel of the spectra on the page.
+// The panel of the spectra on the page (its top lower by a line of key with
+// limits).
 inline constexpr double kSpectrumLeft = 110.0, kSpectrumTop = 110.0, kSpectrumRight = 1150.0, kSpectrumBottom = 720.0;
 
 // The curves: the base pulse dotted, mass 1 solid and wide, mass 2 dashed
@@ -31,6 +32,20 @@ struct SpectrumPage {
     std::vector<double> values[3];
     std::string names[3];
     std::vector<std::string> notes;  // at the foot of the page
+    // Curves a spectrum must stay under, in the spectra's unit: their
+    // breakpoints (joined straight on the log-log axes), drawn solid, and
+    // with a margin asked the curve lowered by it, drawn dashed; the
+    // smallest margin marked on its spectrum (`of`, 0 to 2) at `hz`.
+    struct Limit {
+        std::vector<double> freq, value;
+        double lowered = 1.0;  // the curve times this is what is judged
+        std::string name;      // in the legend, as "srs2 limit: box.csv"
+        std::string loweredName;
+        int of = 0;
+        double hz = 0.0;  // not a number: nothing to mark
+        std::string mark;
+    };
+    std::vector<Limit> limits;
 };
 
 // The page as SVG. Values that are not above 0 or not finite are left out,

@@ -34,6 +34,34 @@ double judgedValue(const CaseResult& r, int q)
 
 double marginDb(double exceedance) { return -20.0 * std::log10(exceedance); }
 
+std::vector<double> allowedAt(const Limit& limit, const std::vector<double>& freq)
+{
+    const double lowered = std::pow(10.0, -limit.marginDb / 20.0);
+    std::vector<double> allowed;
+    allowed.reserve(freq.size());
+    for (double f : freq) {
+        const bool inside = f >= limit.curve.freq.front() && f <= limit.curve.freq.back();
+        allowed.push_back(inside ? limit.curve.at(f) * lowered : kNotANumber);
+    }
+    return allowed;
+}
+
+void exceedance(const std::vector<double>& spectrum, const std::vector<double>& freq,
+                const std::vector<double>& allowed, double& ratio, double& hz)
+{
+    ratio = -1.0;
+    hz = kNotANumber;
+    for (std::size_t k = 0; k < freq.size(); ++k) {
+        if (std::isnan(allowed[k])) continue;
+        const double v = spectrum[k] / allowed[k];
+        if (v > ratio || std::isnan(v)) {
+            ratio = std::isnan(v) ? std::numeric_limits<double>::infinity() : v;
+            hz = freq[k];
+            if (std::isnan(v)) break;
+        }
+    }
+}
+
 study::CaseCompute withSpectra(study::CaseCompute base, const Question& question)
 {
     if (!question.spectral()) return base;
@@ -48,15 +76,11 @@ study::CaseCompute withSpectra(study::CaseCompute base, const Question& question
     judging->settings.freq = question.spectrum.freq;
     judging->settings.zeta = 1.0 / (2.0 * question.spectrum.q);
     judging->settings.kind = SpectrumKind::Acceleration;
-    const double lowered = std::pow(10.0, -question.spectrum.marginDb / 20.0);
     for (const Limit& l : question.limits) {
         if (!isSpectrum(l.quantity)) continue;
         const int at = spectrumOf(l.quantity);
         judging->asked[at] = true;
-        for (double f : question.spectrum.freq) {
-            const bool inside = f >= l.curve.freq.front() && f <= l.curve.freq.back();
-            judging->allowed[at].push_back(inside ? l.curve.at(f) * lowered : kNotANumber);
-        }
+        judging->allowed[at] = allowedAt(l, question.spectrum.freq);
     }
     for (int at = 0; at < kSpectrumCount; ++at) judging->settings.wanted[at] = judging->asked[at];
     return [base, judging](const study::CaseInputs& inputs, PeakWork* work, const StopFlag* stop) {
@@ -75,21 +99,12 @@ study::CaseCompute withSpectra(study::CaseCompute base, const Question& question
         for (int at = 0; at < kSpectrumCount; ++at) {
             if (!judging->asked[at]) continue;
             // No spectrum to judge: taken as breaking the curve.
-            double ratio = spectra.ok ? -1.0 : std::numeric_limits<double>::infinity();
-            double hz = kNotANumber;
-            for (std::size_t k = 0; spectra.ok && k < spectra.freq.size(); ++k) {
-                const double allowed = judging->allowed[at][k];
-                if (std::isnan(allowed)) continue;
-                const double v = (*of[at])[k] / allowed;
-                // A spectrum value that is not a number breaks the curve.
-                if (v > ratio || std::isnan(v)) {
-                    ratio = std::isnan(v) ? std::numeric_limits<double>::infinity() : v;
-                    hz = spectra.freq[k];
-                    if (std::isnan(v)) break;
-                }
+            if (!spectra.ok) {
+                r.spectrumRatio[at] = std::numeric_limits<double>::infinity();
+                r.spectrumAt[at] = kNotANumber;
+                continue;
             }
-            r.spectrumRatio[at] = ratio;
-            r.spectrumAt[at] = hz;
+            exceedance(*of[at], spectra.freq, judging->allowed[at], r.spectrumRatio[at], r.spectrumAt[at]);
         }
         return r;
     };

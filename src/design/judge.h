@@ -36,6 +36,17 @@ double judgedValue(const CaseResult& r, int q);
 // (lowered by the margin asked) over the spectrum, at its smallest.
 double marginDb(double exceedance);
 
+// A spectrum limit's curve lowered by its margin, at each of the
+// frequencies `freq` within the curve's range; not-a-number outside it.
+std::vector<double> allowedAt(const Limit& limit, const std::vector<double>& freq);
+
+// A spectrum's exceedance of `allowed` (as allowedAt gives it, at the same
+// frequencies): the largest ratio of the spectrum to it, and its frequency
+// (the first on a tie). A value that is not a number breaks the curve:
+// infinity at its frequency.
+void exceedance(const std::vector<double>& spectrum, const std::vector<double>& freq,
+                const std::vector<double>& allowed, double& ratio, double& hz);
+
 // The way `base` computes a case, and with limits on spectra each case's
 // spectra too, at the question's frequencies and Q (as --srs computes them),
 // judged against each curve lowered by the margin asked.

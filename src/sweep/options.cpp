@@ -103,12 +103,23 @@ bool spectrumAsked(const SweepOptions& o, std::string_view srsOption, bool kindG
         }
         return true;
     }
-    const char* other = o.merge              ? "--merge"
-                        : o.shards > 1       ? "--shard"
-                        : o.question.asked() ? "--limit, --worst or --best"
-                                             : nullptr;
+    // The one case's spectra may be judged against curves: limits on
+    // spectra alone.
+    bool peakLimit = false;
+    for (const design::Limit& l : o.question.limits) peakLimit = peakLimit || !design::isSpectrum(l.quantity);
+    const design::Question& q = o.question;
+    const char* other = o.merge        ? "--merge"
+                        : o.shards > 1 ? "--shard"
+                        : peakLimit || q.worst != kParameterCount || !q.bands.empty() || q.best != design::kNoQuantity
+                            ? "--limit on a peak, --worst, --band or --best"
+                            : nullptr;
     if (other != nullptr) {
-        message = std::string("--srs with ") + other + ": the spectra are a table of their own, of one case";
+        message = std::string("--srs with ") + other +
+                  ": the spectra are a table of their own, of one case (judged against a spectrum's limit only)";
+        return false;
+    }
+    if (q.spectral() && o.srsKind != pexmoor::SpectrumKind::Acceleration) {
+        message = "--srs-kind with a limit on a spectrum: the curves are of acceleration in G; give --srs-kind acc";
         return false;
     }
     if (untilGiven) {
@@ -129,7 +140,7 @@ const char* usageText()
            "       pexmoor-sweep MODEL --zeta Z --dur T --amp A [--english | --metric]\n"
            "                     --srs [--srs-freq FROM:TO] [--per-octave N] [--srs-q Q]\n"
            "                     [--srs-kind acc|pv|disp] [--csv FILE] [-o FILE.svg]\n"
-           "                     [--report FILE.html]\n"
+           "                     [--report FILE.html] [--limit srsN=FILE [--srs-margin M]]\n"
            "In place of --amp A, a drop: --drop H [--rebound E], or --dv V.\n"
            "\n"
            "Computes the peak response of the two-mass system to the half-sine base pulse\n"
@@ -253,7 +264,10 @@ const char* usageText()
            "                   input is their motion over the record, ended after it.\n"
            "                   With -o FILE.svg also their picture, log-log, with the\n"
            "                   three spectra together (--title, --names as for the others);\n"
-           "                   --report FILE.html reports the case with that picture\n"
+           "                   --report FILE.html reports the case with that picture.\n"
+           "                   With --limit srsN=FILE (and --srs-margin), each spectrum\n"
+           "                   is judged against its curve: its margin on standard error,\n"
+           "                   the curve (and the curve lowered) in the picture\n"
            "      --srs-freq FROM:TO  the frequencies in Hz (default 10:2000)\n"
            "      --per-octave N      frequencies from FROM, each 2^(1/N) times the one\n"
            "                          before, up to TO (default 12)\n"

@@ -278,6 +278,44 @@ std::string SweepReport::write(const std::string& picture, const std::string& no
     return one ? oneCase(picture, noPicture, head) : studyReport(picture, noPicture, head);
 }
 
+namespace {
+
+// The verdict on one case: each limit met or failed, with its peak or its
+// margin (and with `breakpoints`, a spectrum's curve as given).
+std::string verdictText(const design::Judged& row, const std::vector<design::Limit>& limits, UnitSystem units,
+                        bool breakpoints)
+{
+    if (row.status != Status::Ok) return "No verdict: the case has no peaks to judge against its limits.";
+    // One sentence: how many limits fail, then each limit with its peak and
+    // margin (the limit less the peak, over the limit).
+    int fails = 0;
+    std::string each;
+    for (const design::Limit& l : limits) {
+        const bool holds = design::holdsLimit(row, l);
+        fails += holds ? 0 : 1;
+        std::string points;
+        for (std::size_t k = 0; breakpoints && k < l.curve.freq.size(); ++k) {
+            points += std::string(k == 0 ? " (breakpoints " : ", ") + pageNumber(l.curve.freq[k]) + "\u00a0Hz " +
+                      pageNumber(l.curve.g[k]) + "\u00a0G" + (k + 1 == l.curve.freq.size() ? ")" : "");
+        }
+        each += std::string(each.empty() ? "" : "; ") + htmlText(design::limitText(l, units)) + points + " " +
+                (holds ? "meets" : "<span class=\"bad\">fails</span>") + ", " +
+                (design::isSpectrum(l.quantity)
+                     ? htmlText(design::judgedText(l.quantity, row.magnitude[l.quantity], row.hz[l.quantity], units))
+                     : htmlText(design::peakWithUnit(l.quantity, row.magnitude[l.quantity], units)) + ", margin " +
+                           pageNumber(design::marginPercent(l, row.magnitude[l.quantity])) + "\u00a0%");
+    }
+    const std::size_t n = limits.size();
+    const std::string all = n == 1 ? "its limit" : n == 2 ? "both limits" : "all " + std::to_string(n) + " limits";
+    return "<strong>" +
+           (fails == 0 ? "The case meets " + all
+            : n == 1   ? std::string("The case fails its limit")
+                       : "The case fails " + std::to_string(fails) + " of " + std::to_string(n) + " limits") +
+           ":</strong> " + each + ".";
+}
+
+}  // namespace
+
 std::string SweepReport::oneCase(const std::string& picture, const std::string& noPicture,
                                  const companion::ReportHead& head) const
 {
@@ -290,41 +328,27 @@ std::string SweepReport::oneCase(const std::string& picture, const std::string& 
                   " ms of the record, as pexmoor computes it; the base pulse dotted with the accelerations."
             : std::string("The record as pexmoor computes it; the base pulse dotted with the accelerations.");
     if (!picture.empty() && !spectraCaption_.empty()) f.pictureCaption = htmlText(spectraCaption_);
-    if (design_ != nullptr && !design_->question().limits.empty()) verdict(f);
+    if (design_ != nullptr && !design_->question().limits.empty()) {
+        verdict(f);
+    } else if (!spectraJudged_.empty()) {
+        // The spectra against their curves, each with its breakpoints.
+        std::vector<design::Limit> limits;
+        design::Judged row = design::emptyRow(1, 0.0);
+        row.status = kept_.front().status;
+        for (const SpectrumJudged& j : spectraJudged_) {
+            limits.push_back(j.limit);
+            row.magnitude[j.limit.quantity] = j.exceedance;
+            row.hz[j.limit.quantity] = j.hz;
+        }
+        f.verdict = verdictText(row, limits, options_->units, true);
+    }
     return companion::caseReport(head, f);
 }
 
 void SweepReport::verdict(companion::CaseFacts& f) const
 {
     const design::Design& d = *design_;
-    const UnitSystem units = options_->units;
-    const design::Judged& row = d.rows().front();
-    const std::vector<design::Limit>& limits = d.question().limits;
-    if (row.status != Status::Ok) {
-        f.verdict = "No verdict: the case has no peaks to judge against its limits.";
-        return;
-    }
-    // One sentence: how many limits fail, then each limit with its peak and
-    // margin (the limit less the peak, over the limit).
-    int fails = 0;
-    std::string each;
-    for (const design::Limit& l : limits) {
-        const bool holds = design::holdsLimit(row, l);
-        fails += holds ? 0 : 1;
-        each += std::string(each.empty() ? "" : "; ") + htmlText(design::limitText(l, units)) + " " +
-                (holds ? "meets" : "<span class=\"bad\">fails</span>") + ", " +
-                (design::isSpectrum(l.quantity)
-                     ? htmlText(design::judgedText(l.quantity, row.magnitude[l.quantity], row.hz[l.quantity], units))
-                     : htmlText(design::peakWithUnit(l.quantity, row.magnitude[l.quantity], units)) + ", margin " +
-                           pageNumber(design::marginPercent(l, row.magnitude[l.quantity])) + "\u00a0%");
-    }
-    const std::size_t n = limits.size();
-    const std::string all = n == 1 ? "its limit" : n == 2 ? "both limits" : "all " + std::to_string(n) + " limits";
-    f.verdict = "<strong>" +
-                (fails == 0 ? "The case meets " + all
-                 : n == 1   ? std::string("The case fails its limit")
-                            : "The case fails " + std::to_string(fails) + " of " + std::to_string(n) + " limits") +
-                ":</strong> " + each + ".";
+    f.verdict = verdictText(d.rows().front(), d.question().limits, options_->units, false);
 }
 
 std::string SweepReport::studyReport(const std::string& picture, const std::string& noPicture,

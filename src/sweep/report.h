@@ -13,6 +13,7 @@
 #include "study/case.h"
 #include "study/grid.h"
 #include "sweep/options.h"
+#include "sweep/spectra_judged.h"
 
 namespace pexmoor::sweep {
 
@@ -34,6 +35,8 @@ public:
     // --srs: the one case's picture is its shock response spectra, with
     // this caption (plain text).
     void spectra(const std::string& caption) { spectraCaption_ = caption; }
+    // --srs with limits on spectra: each judged, its exceedance and where.
+    void spectraJudged(std::vector<SpectrumJudged> judged) { spectraJudged_ = std::move(judged); }
 
     // The page, once every case has been added: `picture` is the SVG of the
     // one case or the design curves, or empty with `noPicture` saying why.
@@ -53,6 +56,7 @@ private:
     const SweepOptions* options_ = nullptr;
     std::string command_;  // HTML
     std::string spectraCaption_;
+    std::vector<SpectrumJudged> spectraJudged_;
     std::uint64_t cases_ = 0;
     std::uint64_t statusCount_[4] = {};
     std::vector<CaseResult> kept_;  // the first kMostReportRows cases
