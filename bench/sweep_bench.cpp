@@ -6,7 +6,8 @@
 //     and over the same study undamped;
 //   - the whole program on one and on two threads, in wall-clock seconds;
 //   - the arithmetic alone of the same steps on one thread: modes, time grid
-//     and every step of every case, without peaks, rows or threads;
+//     and every step of every case, without peaks, rows or threads; and the
+//     recurrence's operations alone, the floor of the peaks;
 //   - a design grid of 60 stiffnesses and 15 durations, both ways;
 //   - per case on the README's worked case: pexmoor and pexmoor-plot on one
 //     case against the sweep on one thread;
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include "core/modes.h"
+#include "core/recurrence.h"
 #include "core/response.h"
 #include "core/spectrum.h"
 #include "core/time_grid.h"
@@ -188,6 +190,31 @@ std::int64_t arithmeticAlone(const Grid& grid, double& seconds)
     return steps;
 }
 
+// The recurrence's operations alone over every block of every case it can
+// take (its anchors, states and the five quantities), without extremes,
+// bounds kept or steps evaluated again: the floor of the peaks' arithmetic.
+double recurrenceAlone(const Grid& grid)
+{
+    const double start = cpuSeconds();
+    double sink = 0.0;
+    double value[kQuantityCount][PeakRecurrence::kBlock];
+    double bound[kQuantityCount];
+    for (std::uint64_t c = 1; c <= grid.cases(); ++c) {
+        CaseInputs in = grid.inputs(c);
+        const System system = caseSystem(in);
+        const Modes modes = analyseModes(system.M, system.K);
+        const TimeGrid timeGrid_ = timeGrid(modes.frequencies, system.dur);
+        PeakRecurrence rec(system, modes, timeGrid_);
+        if (!rec.usable()) continue;
+        for (std::int64_t b = 0; b < rec.blockCount(); ++b) {
+            rec.run(b, value, bound);
+            sink += value[kAcceleration2][0];
+        }
+    }
+    if (sink == 0.125) std::printf(" ");  // keeps the loop
+    return cpuSeconds() - start;
+}
+
 }  // namespace
 
 int main()
@@ -214,6 +241,8 @@ int main()
         steps = arithmeticAlone(grid, seconds);
         alone = std::min(alone, seconds);
     }
+    double recurrenceFloor = 1e300;
+    for (int i = 0; i < 3; ++i) recurrenceFloor = std::min(recurrenceFloor, recurrenceAlone(grid));
     const PeaksRun closed = fastestRun(2, [&] { return peaksOfEveryCase(grid, true); });
     const PeaksRun recurrence = fastestRun(3, [&] { return peaksOfEveryCase(grid, false); });
     const PeaksRun undampedRun = fastestRun(1, [&] { return peaksOfEveryCase(undamped, false); });
@@ -269,6 +298,8 @@ int main()
     std::printf("    pexmoor-sweep --threads 1:       %7.3f s  %6.1f ns a step\n", sweepOneCpu,
                 perStep(sweepOneCpu, steps));
     std::printf("    arithmetic alone, every step:    %7.3f s  %6.1f ns a step\n", alone, perStep(alone, steps));
+    std::printf("    the recurrence's operations alone: %5.3f s  %6.1f ns a step  the sweep at %.2f x this floor\n",
+                recurrenceFloor, perStep(recurrenceFloor, steps), sweepOneCpu / recurrenceFloor);
     std::printf("  steps evaluated by the closed form: %.3f %% of the study's, %.3f %% undamped (zeta 0)\n",
                 percent(recurrence.evaluated, recurrence.steps), percent(undampedRun.evaluated, undampedRun.steps));
     std::printf("  wall-clock seconds:\n");

@@ -455,6 +455,23 @@ struct State {
 
 inline State times(State a, State b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
 
+// Each quantity at each step as a sum over the state's components from C0
+// on, 0 + coef * component added in the components' order: the loops over
+// the quantities and the components have fixed bounds and unroll, so each
+// step's five sums stay in registers while the steps fill the SIMD lanes.
+template <int C0>
+void linearForms(const double (&coef)[6][6], const double (&state)[6][PeakRecurrence::kBlock], int n,
+                 double (*value)[PeakRecurrence::kBlock])
+{
+    for (int k = 0; k < n; ++k) {
+        for (int qn = 0; qn < kQuantityCount; ++qn) {
+            double sum = 0.0;
+            for (int c = C0; c < 6; ++c) sum = sum + coef[c][qn] * state[c][k];
+            value[qn][k] = sum;
+        }
+    }
+}
+
 }  // namespace
 
 void PeakRecurrence::run(std::int64_t b, double (*value)[kBlock], double bound[kQuantityCount])
@@ -497,14 +514,10 @@ void PeakRecurrence::run(std::int64_t b, double (*value)[kBlock], double bound[k
         s0 = times(s0, w0);
         s1 = times(s1, w1);
     }
-    for (int qn = 0; qn < kQuantityCount; ++qn) {
-        double* out = value[qn];
-        for (int k = 0; k < n; ++k) out[k] = 0.0;
-        for (int c = c0; c < 6; ++c) {
-            const double coef = ph.coef[c][qn];
-            const double* in = state[c];
-            for (int k = 0; k < n; ++k) out[k] = out[k] + coef * in[k];
-        }
+    if (c0 == 0) {
+        linearForms<0>(ph.coef, state, n, value);
+    } else {
+        linearForms<2>(ph.coef, state, n, value);
     }
 }
 
