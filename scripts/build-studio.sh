@@ -54,7 +54,7 @@ fi
 
 em++ "${flags[@]}" -o "$out/studio.js" "${objects[@]}" \
   -sSINGLE_FILE=1 -sENVIRONMENT=web,worker,node -sMODULARIZE=1 -sEXPORT_NAME=pexmoorStudio \
-  -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS=_studio_run,_free \
-  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString -sFILESYSTEM=0 -sDYNAMIC_EXECUTION=0
+  -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS=_studio_run,_malloc,_free \
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8 -sFILESYSTEM=0 -sDYNAMIC_EXECUTION=0
 python3 src/studio/page.py src/studio/page.html "$out/studio.js" "$out/pexmoor-studio.html"
 echo "build-studio: $out/pexmoor-studio.html ($(stat -c %s "$out/pexmoor-studio.html") bytes)"

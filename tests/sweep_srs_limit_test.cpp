@@ -1,6 +1,7 @@
 // A limit on a shock response spectrum in the design answer: the file of
-// breakpoints and what it refuses, a case judged by hand against the
-// spectra that --srs writes, a crossing along the stiffness, the margin.
+// breakpoints and what it refuses, the same curve given in memory (as the
+// studio gives it), a case judged by hand against the spectra that --srs
+// writes, a crossing along the stiffness, the margin.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "design/answer.h"
+#include "design/design.h"
 #include "design/question.h"
+#include "sweep_argv.h"
 #include "sweep_harness.h"
 
 namespace pexmoor::sweep::testing {
@@ -154,6 +158,70 @@ TEST(SpectrumLimit, FileRefusedWithItsLine)
         EXPECT_EQ(run.status, 2) << r.message;
         EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
     }
+}
+
+// The answer to a question in process, as pexmoor-sweep gives it (text, or
+// JSON with --json), the curves given in memory; or the message refusing it.
+std::string answeredInMemory(const std::vector<std::string>& args, const CurveTexts& curves)
+{
+    std::vector<const char*> argv = {"pexmoor-sweep"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    SweepOptions options;
+    std::string message;
+    Grid grid;
+    if (!parseOptions(static_cast<int>(argv.size()), argv.data(), options, message, &curves) ||
+        !grid.build(options, message))
+        return "refused: " + message;
+    design::Design design;
+    if (!design.start(options, grid, options.question, message)) return "refused: " + message;
+    for (std::uint64_t n = 1; n <= grid.cases(); ++n)
+        design.add(design.caseComputer()(grid.inputs(n), nullptr, nullptr));
+    design.finish(2);
+    return options.json ? answerJson(design, options.notes) : answerText(design, options.notes);
+}
+
+// A curve given in memory by the name of a file answers as that file does,
+// byte for byte, and no file is read; a wrong one is refused with the file's
+// message, naming it and the line.
+TEST(SpectrumLimit, CurveInMemoryAnswersAsItsFile)
+{
+    TempFolder folder;
+    const std::string file = (folder.path / "srs2.csv").string();
+    const std::string curve = "# a qualification curve\nfreq_hz,accel_g\n5,20\n80 60\n5000,60\n";
+    for (const std::vector<std::string>& more : std::vector<std::vector<std::string>>{
+             {"--srs-margin", "3dB"}, {"--json", "--limit", "acc2=14g", "--best", "acc2"}}) {
+        std::vector<std::string> args = caseWith("60000", {"--limit", "srs2=" + file});
+        args[7] = "20000:200000:5:log";  // k2
+        args.insert(args.end(), more.begin(), more.end());
+        writeFile(file, curve);
+        const ChildRun run = runSweep(folder.path, args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        // Another curve in the file now: the one in memory is the one read.
+        writeFile(file, curveText(1.0));
+        EXPECT_EQ(answeredInMemory(args, {{file, curve}}), run.out);
+    }
+    const struct {
+        const char* text;
+        const char* message;
+    } wrong[] = {
+        {"freq g\n10 5\n100 abc\n", "srs2.csv:3: '100 abc' is not a breakpoint"},
+        {"10 5\n\n8,6\n", "srs2.csv:3: the frequency 8 Hz is not above the one before it"},
+        {"# none\n", "srs2.csv: no breakpoints"},
+    };
+    for (const auto& w : wrong) {
+        writeFile(folder.path / "srs2.csv", w.text);
+        const std::vector<std::string> args = caseWith("60000", {"--limit", "srs2=srs2.csv"});
+        const ChildRun run = runSweep(folder.path, args);
+        const std::string refused = answeredInMemory(args, {{"srs2.csv", w.text}});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ("pexmoor-sweep: " + refused.substr(std::string("refused: ").size()) + "\n",
+                  run.err.substr(0, run.err.find('\n') + 1));
+        EXPECT_NE(refused.find(w.message), std::string::npos) << refused;
+    }
+    // A name given no text is a file that is not there, even where one is.
+    writeFile(folder.path / "srs2.csv", curve);
+    EXPECT_EQ(answeredInMemory(caseWith("60000", {"--limit", "srs1=" + file}), {{"srs2.csv", curve}}),
+              "refused: " + file + ": cannot read the curve's breakpoints: No such file or directory");
 }
 
 // A flat curve against the spectrum --srs writes: met just above its

@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "companion/report_numbers.h"
 #include "companion/report_page.h"
 #include "design/answer.h"
 #include "design/design.h"
+#include "design/reading.h"
 #include "study/runner.h"
 #include "study/table.h"
 #include "sweep/options.h"
@@ -85,7 +87,8 @@ std::string peaksText(const study::CaseResult& r, const sweep::SweepOptions& opt
 
 }  // namespace
 
-std::string runStudy(const std::vector<std::string>& arguments, const study::ProgressObserver& progress)
+std::string runStudy(const std::vector<std::string>& arguments, const sweep::CurveTexts& curves,
+                     const study::ProgressObserver& progress)
 {
     using namespace pexmoor::sweep;
     std::vector<const char*> argv{"pexmoor-sweep"};
@@ -94,7 +97,7 @@ std::string runStudy(const std::vector<std::string>& arguments, const study::Pro
 
     SweepOptions options;
     std::string message;
-    if (!parseOptions(static_cast<int>(argv.size()), argv.data(), options, message)) return refused(message);
+    if (!parseOptions(static_cast<int>(argv.size()), argv.data(), options, message, &curves)) return refused(message);
     if (options.help || options.version || options.merge || options.shards != 1)
         return refused("the studio computes one whole study");
     Grid grid;
@@ -169,9 +172,7 @@ EM_JS(void, studio_progress, (double done, double total), {
     if (Module["onProgress"]) Module["onProgress"](done, total);
 });
 
-// For the page: the options one to a line; the result in the parts
-// studio.h names, in memory the page frees.
-extern "C" char* studio_run(const char* lines)
+extern "C" char* studio_run(const char* lines, const char* curveList)
 {
     std::vector<std::string> arguments;
     std::string rest = lines;
@@ -180,10 +181,26 @@ extern "C" char* studio_run(const char* lines)
         if (end > at) arguments.push_back(rest.substr(at, end - at));
         at = end + 1;
     }
-    const std::string result = pexmoor::studio::runStudy(arguments, [](std::uint64_t done, std::uint64_t total) {
-        studio_progress(static_cast<double>(done), static_cast<double>(total));
-        return true;
-    });
+    pexmoor::sweep::CurveTexts curves;
+    std::string_view list = curveList != nullptr ? curveList : "";
+    for (;;) {
+        const std::size_t name = list.find(pexmoor::studio::kUnitSeparator);
+        const std::size_t length = name == std::string_view::npos
+                                       ? std::string_view::npos
+                                       : list.find(pexmoor::studio::kUnitSeparator, name + 1);
+        if (length == std::string_view::npos) break;
+        std::uint64_t bytes = 0;
+        if (!pexmoor::design::readWhole(list.substr(name + 1, length - name - 1), bytes) ||
+            bytes > list.size() - length - 1)
+            break;
+        curves[std::string(list.substr(0, name))] = list.substr(length + 1, bytes);
+        list.remove_prefix(length + 1 + bytes);
+    }
+    const std::string result =
+        pexmoor::studio::runStudy(arguments, curves, [](std::uint64_t done, std::uint64_t total) {
+            studio_progress(static_cast<double>(done), static_cast<double>(total));
+            return true;
+        });
     char* copy = static_cast<char*>(std::malloc(result.size() + 1));
     if (copy != nullptr) std::memcpy(copy, result.c_str(), result.size() + 1);
     return copy;

@@ -1,5 +1,6 @@
 #include "sweep/options.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -41,12 +42,20 @@ bool mergeable(const SweepOptions& o, bool shardGiven, std::string_view pictureO
     return true;
 }
 
-// A file of breakpoints, whole: false with a message naming the file. Small
-// files only: a curve is a few lines.
+// Small texts only: a curve is a few lines.
+constexpr std::size_t kMostCurveBytes = 1 << 20;
+
+bool curveSizeFits(const std::string& name, std::size_t size, std::string& message)
+{
+    if (size <= kMostCurveBytes) return true;
+    message = name + ": more than a megabyte: not a file of breakpoints";
+    return false;
+}
+
+// A file of breakpoints, whole: false with a message naming the file.
 bool readCurveFile(const std::string& path, std::string& text, std::string& message)
 {
     namespace files = companion::platform;
-    constexpr std::size_t kMostBytes = 1 << 20;
     int fd = -1;
     files::FileKind kind = files::FileKind::Other;
     if (const int error = files::openForReading(path, fd, kind)) {
@@ -58,7 +67,7 @@ bool readCurveFile(const std::string& path, std::string& text, std::string& mess
         message = path + ": cannot read the curve's breakpoints: not a regular file";
         return false;
     }
-    text.assign(kMostBytes + 1, '\0');
+    text.assign(kMostCurveBytes + 1, '\0');
     std::size_t size = 0;
     for (;;) {
         int error = 0;
@@ -73,11 +82,23 @@ bool readCurveFile(const std::string& path, std::string& text, std::string& mess
         if (size == text.size()) break;
     }
     files::closeInput(fd);
-    if (size > kMostBytes) {
-        message = path + ": more than a megabyte: not a file of breakpoints";
+    if (!curveSizeFits(path, size, message)) return false;
+    text.resize(size);
+    return true;
+}
+
+// A curve's text by its name: the one given in memory, or the file's. A
+// name given no text is a file that is not there.
+bool readCurve(const std::string& name, const CurveTexts* curves, std::string& text, std::string& message)
+{
+    if (curves == nullptr) return readCurveFile(name, text, message);
+    const auto given = curves->find(name);
+    if (given == curves->end()) {
+        message = name + ": cannot read the curve's breakpoints: " + std::strerror(ENOENT);
         return false;
     }
-    text.resize(size);
+    if (!curveSizeFits(name, given->second.size(), message)) return false;
+    text = given->second;
     return true;
 }
 
@@ -297,7 +318,7 @@ const char* usageText()
            "Outputs are written whole or not at all.\n";
 }
 
-bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::string& message)
+bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::string& message, const CurveTexts* curves)
 {
     bool english = false, metric = false, titleGiven = false, untilGiven = false, namesGiven = false;
     bool threadsGiven = false, shardGiven = false, csvGiven = false, pictureGiven = false, reportGiven = false;
@@ -355,7 +376,7 @@ bool parseOptions(int argc, const char* const* argv, SweepOptions& o, std::strin
             const std::string file = design::spectrumFileOf(value);
             if (!file.empty()) {
                 std::string text;
-                if (!readCurveFile(file, text, message) || !design::readSpectrumFile(reading, value, text, message))
+                if (!readCurve(file, curves, text, message) || !design::readSpectrumFile(reading, value, text, message))
                     return false;
             } else {
                 design::readLimit(reading, value);

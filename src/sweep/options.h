@@ -3,6 +3,7 @@
 // damping, the pulse and the unit system, each numeric option with one value
 // or several, and the outputs.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,17 @@ struct SweepOptions : Study {
     std::vector<std::string> parts;  // put together into the whole
 };
 
+// The breakpoints of curves held in memory, by the name a --limit srsN=NAME
+// gives in place of a file's: a face without files (the studio) gives them.
+using CurveTexts = std::map<std::string, std::string, std::less<>>;
+
 // False with a message naming the option and its text on a wrong command
-// line. The values of every option are resolved for the unit system.
-bool parseOptions(int argc, const char* const* argv, SweepOptions& options, std::string& message);
+// line. The values of every option are resolved for the unit system. A
+// curve's breakpoints come from its file; or, when `curves` is given, from
+// the text of that name there, read and refused as the file would be, and
+// no file is read.
+bool parseOptions(int argc, const char* const* argv, SweepOptions& options, std::string& message,
+                  const CurveTexts* curves = nullptr);
 
 const char* usageText();
 

@@ -25,8 +25,10 @@ function studies() {
     const name = words.shift();
     list.push({ name: name.replace(/^=/, ""), nearResonance: name.startsWith("="), options: words });
   }
-  // Beyond the kept studies: the README's design question, and a case with
-  // a picture of its histories.
+  // Beyond the kept studies: the README's design question, a case with a
+  // picture of its histories, and a limit on a spectrum whose curve the
+  // engine takes in memory by the name of its file (the native program
+  // reads that file), with the picture of the answer.
   list.push({
     name: "readme_question",
     options: ("--m1 40 --k1 400000 --m2 12 --k2 20000:200000:60:log --zeta 0.05 --amp 20g --dur 6ms:11ms:6 " +
@@ -37,12 +39,26 @@ function studies() {
     options: "--m1 40 --k1 400000 --m2 12 --k2 52000 --zeta 0.05 --dur 11ms --amp 20g --names chassis,box".split(" "),
     picture: true,
   });
+  list.push({
+    name: "spectrum_limit",
+    options: ("--m1 40 --k1 400000 --m2 12 --k2 20000:200000:8:log --zeta 0.05 --amp 20g --dur 11ms " +
+      "--srs-freq 10:1000 --per-octave 6 --limit srs2=srs2.csv --srs-margin 3dB --limit acc2=14g --best acc2").split(" "),
+    curves: { "srs2.csv": "# qualification\nfreq_hz,accel_g\n5,20\n80 60\n5000,60\n" },
+    picture: true,
+  });
   return list;
 }
 
 require(path.resolve(modulePath))().then((studio) => {
-  const run = (options) => {
-    const pointer = studio.ccall("studio_run", "number", ["string"], [options.join("\n")]);
+  // The curves as the page gives them: each its name, its length in bytes
+  // and its text, in the engine's memory.
+  const run = (options, curves = {}) => {
+    const list = Object.entries(curves).map(([name, t]) => name + "\x1f" + studio.lengthBytesUTF8(t) + "\x1f" + t).join("");
+    const size = studio.lengthBytesUTF8(list) + 1;
+    const at = studio._malloc(size);
+    studio.stringToUTF8(list, at, size);
+    const pointer = studio.ccall("studio_run", "number", ["string", "number"], [options.join("\n"), at]);
+    studio._free(at);
     const parts = studio.UTF8ToString(pointer).split("\x1e");
     studio._free(pointer);
     return parts;
@@ -53,12 +69,14 @@ require(path.resolve(modulePath))().then((studio) => {
     const asked = study.options.some((o) => ["--limit", "--worst", "--best"].includes(o));
     const csv = path.join(work, study.name + ".csv");
     const svg = path.join(work, study.name + ".svg");
-    const native = spawnSync(sweep, study.options.concat(["--csv", csv], study.picture ? ["-o", svg] : []), {
+    for (const [name, text] of Object.entries(study.curves || {})) fs.writeFileSync(path.join(work, name), text);
+    const native = spawnSync(path.resolve(sweep), study.options.concat(["--csv", csv], study.picture ? ["-o", svg] : []), {
       encoding: "utf8",
+      cwd: work,
       env: Object.assign({}, process.env, { SOURCE_DATE_EPOCH: "0" }),
     });
     const started = process.hrtime.bigint();
-    const mine = run(study.options.concat(study.picture ? ["-o", "case.svg"] : []));
+    const mine = run(study.options.concat(study.picture ? ["-o", "case.svg"] : []), study.curves);
     const seconds = Number(process.hrtime.bigint() - started) / 1e9;
     const say = [];
     if (native.status !== 0 || mine[0] !== "ok") {

@@ -3,7 +3,8 @@
 // beyond the browser), opened from file:// with every other request refused:
 // the worked case and the README's design question shown as pexmoor-sweep
 // gives them; k2 moved by keyboard and by drag; wrong values shown at their
-// field with the program's message; the state reopened from the address.
+// field with the program's message; the state reopened from the address;
+// a limit on a spectrum with its curve typed in the page.
 // Fails on any request beyond the page and on any console error.
 //   node page_test.js PAGE.html PEXMOOR-SWEEP [SCREENSHOT.png]
 "use strict";
@@ -558,6 +559,62 @@ let browser;
           options.includes("--limit acc2=15g --limit defl=30mm --best defl"), "an address of the first studio's", options);
     await answerAgrees(old, "an address of the first studio's");
     await old.close();
+  }
+
+  // A limit on mass 2's spectrum: the curve typed in its box (the other
+  // limits, the worst and the best left out, six values of k2) and a margin,
+  // answered, tabled and drawn as pexmoor-sweep does with the curve in the
+  // file srs2.csv; the curve kept in the address; a file with a wrong line
+  // loaded into the box, and the program's message shown there.
+  {
+    const began = Date.now();
+    // In front of the pages opened since, so that its clicks are not held back.
+    await page.send("Page.bringToFront");
+    const curve = "# qualification\nfreq_hz,accel_g\n5,40\n80 120\n5000,120\n";
+    fs.writeFileSync(path.join(work, "srs2.csv"), curve);
+    await page.evaluate(`(() => { for (const [id, v] of [["worst", ""], ["best", ""], ["field-limitacc2", ""],
+      ["field-limitdefl", ""], ["field-varyn", "6"], ["field-srsmargin", "3"]]) document.getElementById(id).value = v;
+      const e = document.getElementById("field-limitsrs2"); e.focus(); })()`);
+    await page.send("Input.insertText", { text: curve });
+    await sleep(300);
+    await page.waitForSelector("body[data-answered=yes]");
+    const options = await page.evaluate("designOptions()");
+    check(options.join(" ").includes("--limit srs2=srs2.csv --srs-margin 3dB") && (await page.inputValue("#field-limitsrs2")) === curve,
+          "the curve typed and the margin on the command line", options.join(" "));
+    // The answer and the table of one run of pexmoor-sweep.
+    const answered = native(options.concat(["--csv", "study.csv"]));
+    const shown = await page.textContent("#answer");
+    check(answered.status === 0 && shown === answered.stdout && shown.includes("srs2 under srs2.csv less 3 dB") &&
+          (await page.evaluate("document.getElementById('curves').innerHTML")).includes("srs2 under srs2.csv"),
+          "a curve on mass 2's spectrum with a margin: the answer shown is pexmoor-sweep's, the curve in the picture",
+          `${shown}---\n${answered.stdout}`);
+    const saved = await page.download("#designTable");
+    const table = fs.readFileSync(path.join(work, "study.csv"), "utf8");
+    const apart = cellsApart(table, saved);
+    const meets = (t) => t.trim().split("\n").map((l) => l.split(",").pop()).join(" ");
+    check(apart.faults.length === 0 && meets(saved) === meets(table) && / yes/.test(meets(saved)) && / no/.test(meets(saved)),
+          "the meets column judged on the spectrum as pexmoor-sweep's", apart.faults.join("\n") + meets(saved));
+    const reopened = await open(await page.url());
+    check((await reopened.inputValue("#field-limitsrs2")) === curve && (await reopened.textContent("#answer")) === shown,
+          "the address keeps the curve");
+    await reopened.close();
+    await page.send("Page.bringToFront");
+    const wrong = "freq_hz,accel_g\n10 5\n100 abc\n";
+    fs.writeFileSync(path.join(work, "wrong.csv"), wrong);
+    const { result } = await page.send("Runtime.evaluate", { expression: "document.getElementById('file-limitsrs2')" });
+    await page.send("DOM.setFileInputFiles", { files: [path.join(work, "wrong.csv")], objectId: result.objectId });
+    await page.waitFor("document.getElementById('message-limitsrs2').textContent !== ''");
+    fs.writeFileSync(path.join(work, "srs2.csv"), wrong);
+    const n = native(await page.evaluate("designOptions()"));
+    const message = await page.textContent("#message-limitsrs2");
+    check((await page.inputValue("#field-limitsrs2")) === wrong && n.status === 2 && message === n.stderr.split("\n")[0] &&
+          message.startsWith("pexmoor-sweep: srs2.csv:3: '100 abc'") &&
+          (await page.evaluate(`document.getElementById("field-limitsrs2").getAttribute("aria-invalid")`)) === "true" &&
+          (await page.textContent("#answer")) === shown, `a file loaded with a wrong line: "${message}"`, n.stderr);
+    await page.click("#reset");
+    check((await page.inputValue("#field-limitsrs2")) === "" && !(await page.evaluate("designOptions().join(' ')")).includes("srs"),
+          "the worked case again: no curve");
+    console.log(`the limit on a spectrum checked in ${Date.now() - began} ms`);
   }
 
   check(requests.length === 0, "no request beyond the page", requests.join("\n"));
