@@ -598,6 +598,24 @@ let browser;
     check((await reopened.inputValue("#field-limitsrs2")) === curve && (await reopened.textContent("#answer")) === shown,
           "the address keeps the curve");
     await reopened.close();
+    // The best by the spectrum's largest margin below its curve; without a
+    // curve on that spectrum, pexmoor-sweep's refusal at the best.
+    await page.selectOption("#best", "srs2");
+    await sleep(300);
+    await page.waitForSelector("body[data-answered=yes]");
+    const bestOptions = await page.evaluate("designOptions()");
+    const bestAnswer = native(bestOptions);
+    const bestShown = await page.textContent("#answer");
+    check(bestOptions.join(" ").includes("--best srs2") && bestAnswer.status === 0 && bestShown === bestAnswer.stdout &&
+          bestShown.includes("Best, the largest srs2 margin: "), "the best by the spectrum's margin as pexmoor-sweep's",
+          `${bestShown}---\n${bestAnswer.stdout}`);
+    await page.selectOption("#best", "srs0");
+    await page.waitFor("document.getElementById('message-best').textContent !== ''");
+    const refused = native((await page.evaluate("designOptions()")));
+    check(refused.status === 2 && (await page.textContent("#message-best")) === refused.stderr.split("\n")[0] &&
+          (await page.textContent("#answer")) === bestShown, "a best on a spectrum without its curve refused at the best",
+          await page.textContent("#message-best"));
+    await page.selectOption("#best", "");
     await page.send("Page.bringToFront");
     const wrong = "freq_hz,accel_g\n10 5\n100 abc\n";
     fs.writeFileSync(path.join(work, "wrong.csv"), wrong);
