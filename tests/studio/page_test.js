@@ -616,6 +616,7 @@ let browser;
           (await page.textContent("#answer")) === bestShown, "a best on a spectrum without its curve refused at the best",
           await page.textContent("#message-best"));
     await page.selectOption("#best", "");
+    await page.waitFor(`document.getElementById("answer").textContent === ${JSON.stringify(shown)}`);
     await page.send("Page.bringToFront");
     const wrong = "freq_hz,accel_g\n10 5\n100 abc\n";
     fs.writeFileSync(path.join(work, "wrong.csv"), wrong);
