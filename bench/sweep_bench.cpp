@@ -191,14 +191,18 @@ std::int64_t arithmeticAlone(const Grid& grid, double& seconds)
 }
 
 // The recurrence's operations alone over every block of every case it can
-// take (its anchors, states and the five quantities), without extremes,
-// bounds kept or steps evaluated again: the floor of the peaks' arithmetic.
+// take (its anchors, states, the five quantities and each block's largest
+// and smallest, whole blocks side by side in lanes of the widest width),
+// without the blocks judged, kept or gone through again: the floor of the
+// peaks' arithmetic.
 double recurrenceAlone(const Grid& grid)
 {
     const double start = cpuSeconds();
     double sink = 0.0;
     double value[kQuantityCount][PeakRecurrence::kBlock];
     double bound[kQuantityCount];
+    constexpr int L = PeakRecurrence::kLanes;
+    double largest[kQuantityCount][L], smallest[kQuantityCount][L], laneBound[L][kQuantityCount];
     for (std::uint64_t c = 1; c <= grid.cases(); ++c) {
         CaseInputs in = grid.inputs(c);
         const System system = caseSystem(in);
@@ -206,10 +210,35 @@ double recurrenceAlone(const Grid& grid)
         const TimeGrid timeGrid_ = timeGrid(modes.frequencies, system.dur);
         PeakRecurrence rec(system, modes, timeGrid_);
         if (!rec.usable()) continue;
-        for (std::int64_t b = 0; b < rec.blockCount(); ++b) {
-            rec.run(b, value, bound);
-            sink += value[kAcceleration2][0];
+        for (std::int64_t b = 0; b < rec.blockCount();) {
+            if (rec.lanesFrom(b)) {
+                rec.extremes(b, LaneWidth::Widest, largest, smallest, laneBound);
+                sink += largest[kAcceleration2][0];
+                b += L;
+            } else {
+                rec.run(b, value, bound);
+                sink += value[kAcceleration2][0];
+                ++b;
+            }
         }
+    }
+    if (sink == 0.125) std::printf(" ");  // keeps the loop
+    return cpuSeconds() - start;
+}
+
+// Every case's peaks by the recurrence with its blocks `width` side by
+// side, in CPU seconds.
+double peaksAtWidth(const Grid& grid, LaneWidth width)
+{
+    const double start = cpuSeconds();
+    double sink = 0.0;
+    for (std::uint64_t c = 1; c <= grid.cases(); ++c) {
+        CaseInputs in = grid.inputs(c);
+        const System system = caseSystem(in);
+        const Modes modes = analyseModes(system.M, system.K);
+        const TimeGrid timeGrid_ = timeGrid(modes.frequencies, system.dur);
+        const Peaks peaks = responsePeaks(system, modes, timeGrid_, nullptr, nullptr, width);
+        sink += peaks.quantity[kAcceleration2].largest.value.value;
     }
     if (sink == 0.125) std::printf(" ");  // keeps the loop
     return cpuSeconds() - start;
@@ -243,6 +272,20 @@ int main()
     }
     double recurrenceFloor = 1e300;
     for (int i = 0; i < 3; ++i) recurrenceFloor = std::min(recurrenceFloor, recurrenceAlone(grid));
+    // The dispatch forced to each width of lanes the processor runs.
+    const struct {
+        LaneWidth width;
+        const char* name;
+    } widths[] = {{LaneWidth::None, "one block at a time"},
+                  {LaneWidth::Two, "two lanes (SSE2)"},
+                  {LaneWidth::Four, "four lanes (AVX2)"},
+                  {LaneWidth::Eight, "eight lanes (AVX-512)"}};
+    double atWidth[4] = {};
+    for (int w = 0; w < 4; ++w) {
+        atWidth[w] = 1e300;
+        for (int i = 0; i < 3 && laneWidthRuns(widths[w].width); ++i)
+            atWidth[w] = std::min(atWidth[w], peaksAtWidth(grid, widths[w].width));
+    }
     const PeaksRun closed = fastestRun(2, [&] { return peaksOfEveryCase(grid, true); });
     const PeaksRun recurrence = fastestRun(3, [&] { return peaksOfEveryCase(grid, false); });
     const PeaksRun undampedRun = fastestRun(1, [&] { return peaksOfEveryCase(undamped, false); });
@@ -300,6 +343,15 @@ int main()
     std::printf("    arithmetic alone, every step:    %7.3f s  %6.1f ns a step\n", alone, perStep(alone, steps));
     std::printf("    the recurrence's operations alone: %5.3f s  %6.1f ns a step  the sweep at %.2f x this floor\n",
                 recurrenceFloor, perStep(recurrenceFloor, steps), sweepOneCpu / recurrenceFloor);
+    std::printf("    pexmoor-sweep --threads 1 at %.3f x numpy's time (target 0.1)\n", sweepOneCpu / numpy);
+    std::printf("  the recurrence's peaks with its blocks side by side, one thread, CPU seconds:\n");
+    for (int w = 0; w < 4; ++w) {
+        if (!laneWidthRuns(widths[w].width)) {
+            std::printf("    %-28s not run by this processor\n", widths[w].name);
+            continue;
+        }
+        std::printf("    %-28s %7.3f s  %6.1f ns a step\n", widths[w].name, atWidth[w], perStep(atWidth[w], steps));
+    }
     std::printf("  steps evaluated by the closed form: %.3f %% of the study's, %.3f %% undamped (zeta 0)\n",
                 percent(recurrence.evaluated, recurrence.steps), percent(undampedRun.evaluated, undampedRun.steps));
     std::printf("  wall-clock seconds:\n");

@@ -131,8 +131,69 @@ TEST_P(RecurrenceBound, HoldsAtEveryStepExamined)
     EXPECT_GT(widest, 1e-6) << "the bound is far wider than the differences";
 }
 
+// The widths of lanes this processor runs, one block at a time first.
+std::vector<LaneWidth> widthsRun()
+{
+    std::vector<LaneWidth> widths;
+    for (LaneWidth w : {LaneWidth::None, LaneWidth::Two, LaneWidth::Four, LaneWidth::Eight}) {
+        if (laneWidthRuns(w)) widths.push_back(w);
+    }
+    return widths;
+}
+
+const char* widthName(LaneWidth w)
+{
+    return w == LaneWidth::None   ? "one block at a time"
+           : w == LaneWidth::Two  ? "two lanes"
+           : w == LaneWidth::Four ? "four lanes"
+                                  : "eight lanes";
+}
+
+// Blocks side by side give each block's extremes and bound bit for bit as
+// the block alone gives them, whatever lane it takes: the groups start at
+// every block examined, so each block is taken in every lane, at every
+// width this processor runs.
+TEST_P(RecurrenceBound, LanesAreTheBlocksAlone)
+{
+    const HostileCase& h = GetParam();
+    const System system = systemOf(h);
+    const Modes modes = analyseModes(system.M, system.K);
+    const TimeGrid grid = timeGrid(modes.frequencies, system.dur);
+    PeakRecurrence rec(system, modes, grid);
+    if (!rec.usable()) GTEST_SKIP() << "the closed form at every step";
+    constexpr int L = PeakRecurrence::kLanes;
+    double value[kQuantityCount][PeakRecurrence::kBlock], bound[kQuantityCount];
+    double largest[kQuantityCount][L], smallest[kQuantityCount][L], laneBound[L][kQuantityCount];
+    for (const std::int64_t b : blocksExamined(rec.blockCount())) {
+        if (!rec.lanesFrom(b)) continue;
+        for (LaneWidth width : widthsRun()) {
+            if (width == LaneWidth::None) continue;
+            rec.restart();
+            rec.extremes(b, width, largest, smallest, laneBound);
+            rec.restart();
+            for (int l = 0; l < L; ++l) {
+                rec.run(b + l, value, bound);
+                for (int q = 0; q < kQuantityCount; ++q) {
+                    double most = value[q][0], least = value[q][0];
+                    for (int k = 1; k < PeakRecurrence::kBlock; ++k) {
+                        most = value[q][k] > most ? value[q][k] : most;
+                        least = value[q][k] < least ? value[q][k] : least;
+                    }
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(largest[q][l]), std::bit_cast<std::uint64_t>(most))
+                        << widthName(width) << ", block " << b + l << " in lane " << l << ", quantity " << q;
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(smallest[q][l]), std::bit_cast<std::uint64_t>(least))
+                        << widthName(width) << ", block " << b + l << " in lane " << l << ", quantity " << q;
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(laneBound[l][q]), std::bit_cast<std::uint64_t>(bound[q]))
+                        << widthName(width) << ", block " << b + l << " in lane " << l << ", quantity " << q;
+                }
+            }
+        }
+    }
+}
+
 // The peaks found with the recurrence are the closed form's at every step:
-// each extreme's bits and its first step.
+// each extreme's bits and its first step, at every width of lanes this
+// processor runs.
 TEST_P(RecurrenceBound, PeaksAreTheClosedFormsAtEveryStep)
 {
     const HostileCase& h = GetParam();
@@ -140,25 +201,28 @@ TEST_P(RecurrenceBound, PeaksAreTheClosedFormsAtEveryStep)
     const System system = systemOf(h);
     const Modes modes = analyseModes(system.M, system.K);
     const TimeGrid grid = timeGrid(modes.frequencies, system.dur);
-    PeakWork work;
-    const Peaks fast = responsePeaks(system, modes, grid, &work);
     const Peaks every = closedFormPeaks(system, modes, grid);
-    if (!h.bounded) {
-        EXPECT_FALSE(work.recurrence);
-    }
-    for (int q = 0; q < kQuantityCount; ++q) {
-        const QuantityPeaks& a = fast.quantity[q];
-        const QuantityPeaks& b = every.quantity[q];
-        EXPECT_EQ(a.anyFinite, b.anyFinite) << q;
-        EXPECT_EQ(a.nonFiniteFrom, b.nonFiniteFrom) << q;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.largest.value.value),
-                  std::bit_cast<std::uint64_t>(b.largest.value.value))
-            << q;
-        EXPECT_EQ(a.largest.step, b.largest.step) << q;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.smallest.value.value),
-                  std::bit_cast<std::uint64_t>(b.smallest.value.value))
-            << q;
-        EXPECT_EQ(a.smallest.step, b.smallest.step) << q;
+    for (LaneWidth width : widthsRun()) {
+        SCOPED_TRACE(widthName(width));
+        PeakWork work;
+        const Peaks fast = responsePeaks(system, modes, grid, &work, nullptr, width);
+        if (!h.bounded) {
+            EXPECT_FALSE(work.recurrence);
+        }
+        for (int q = 0; q < kQuantityCount; ++q) {
+            const QuantityPeaks& a = fast.quantity[q];
+            const QuantityPeaks& b = every.quantity[q];
+            EXPECT_EQ(a.anyFinite, b.anyFinite) << q;
+            EXPECT_EQ(a.nonFiniteFrom, b.nonFiniteFrom) << q;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(a.largest.value.value),
+                      std::bit_cast<std::uint64_t>(b.largest.value.value))
+                << q;
+            EXPECT_EQ(a.largest.step, b.largest.step) << q;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(a.smallest.value.value),
+                      std::bit_cast<std::uint64_t>(b.smallest.value.value))
+                << q;
+            EXPECT_EQ(a.smallest.step, b.smallest.step) << q;
+        }
     }
 }
 

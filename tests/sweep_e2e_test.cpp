@@ -229,10 +229,10 @@ TEST(SweepEndToEnd, AnOutputThatCannotBeWrittenIsFoundBeforeAnyWork)
 TEST(SweepEndToEnd, AnInterruptedSweepEndsWithinASecondAndLeavesNoTableBehind)
 {
     // Stopped as a batch scheduler stops a job, or by Ctrl+C: well into
-    // 30,000 short cases, inside one of two cases of 1.8e9 steps each, and
+    // 300,000 short cases, inside one of two cases of 1.8e9 steps each, and
     // while the design answer waits on them.
-    const std::vector<std::string> manyCases = {"--m1", "1:2:300", "--k1", "1e4",   "--m2",          "1",     "--k2",
-                                                "1e4",  "--zeta",  "0.05", "--dur", "20ms:90ms:100", "--amp", "1"};
+    const std::vector<std::string> manyCases = {"--m1", "1:2:3000", "--k1", "1e4",   "--m2",          "1",     "--k2",
+                                                "1e4",  "--zeta",   "0.05", "--dur", "20ms:90ms:100", "--amp", "1"};
     const std::vector<std::string> longCases = {"--m1",  "40",     "--k1", "400000", "--m2", "12",    "--k2",
                                                 "50000", "--zeta", "0.05", "--dur",  "6e-8", "--amp", "196.133,100"};
     struct Case {
@@ -261,9 +261,9 @@ TEST(SweepEndToEnd, AnInterruptedSweepEndsWithinASecondAndLeavesNoTableBehind)
     }
 }
 
-// Runs a sweep of a few seconds (a light top mass makes many steps a case)
-// with standard error on a terminal and standard output on the terminal too
-// or in a file; what the terminal shows.
+// Runs a sweep of a few seconds (a light top mass and long pulses make many
+// steps a case) with standard error on a terminal and standard output on the
+// terminal too or in a file; what the terminal shows.
 std::string onTerminal(const TempFolder& folder, bool tableOnTerminal)
 {
     int master = -1, slave = -1;
@@ -278,7 +278,8 @@ std::string onTerminal(const TempFolder& folder, bool tableOnTerminal)
         dup2(slave, 2);
         close(master);
         execl(PEXMOOR_SWEEP_EXE, PEXMOOR_SWEEP_EXE, "--m1", "1:2:200", "--k1", "1e4", "--m2", "0.002", "--k2", "1e4",
-              "--zeta", "0.05", "--dur", "20ms:90ms:100", "--amp", "1g", "--threads", "1", static_cast<char*>(nullptr));
+              "--zeta", "0.05", "--dur", "1000ms:4000ms:100", "--amp", "1g", "--threads", "1",
+              static_cast<char*>(nullptr));
         _exit(121);
     }
     close(slave);

@@ -83,15 +83,13 @@ struct BlockRange {
     double below[kQuantityCount];  // at least every r + B
 };
 
-BlockRange rangeOf(const double (*value)[PeakRecurrence::kBlock], int n, const double bound[kQuantityCount])
+// The range from each quantity's largest and smallest value of the block.
+BlockRange rangeFrom(const double largestOf[kQuantityCount], const double smallestOf[kQuantityCount],
+                     const double bound[kQuantityCount])
 {
     BlockRange range;
     for (int q = 0; q < kQuantityCount; ++q) {
-        double largest = value[q][0], smallest = value[q][0];
-        for (int k = 1; k < n; ++k) {
-            largest = value[q][k] > largest ? value[q][k] : largest;
-            smallest = value[q][k] < smallest ? value[q][k] : smallest;
-        }
+        const double largest = largestOf[q], smallest = smallestOf[q];
         const double R = std::fabs(largest) > std::fabs(smallest) ? std::fabs(largest) : std::fabs(smallest);
         const double w = bound[q] + (R + bound[q]) * 0x1p-50;
         range.widened[q] = w;
@@ -101,6 +99,19 @@ BlockRange rangeOf(const double (*value)[PeakRecurrence::kBlock], int n, const d
         range.below[q] = smallest + w;
     }
     return range;
+}
+
+BlockRange rangeOf(const double (*value)[PeakRecurrence::kBlock], int n, const double bound[kQuantityCount])
+{
+    double largest[kQuantityCount], smallest[kQuantityCount];
+    for (int q = 0; q < kQuantityCount; ++q) {
+        largest[q] = value[q][0], smallest[q] = value[q][0];
+        for (int k = 1; k < n; ++k) {
+            largest[q] = value[q][k] > largest[q] ? value[q][k] : largest[q];
+            smallest[q] = value[q][k] < smallest[q] ? value[q][k] : smallest[q];
+        }
+    }
+    return rangeFrom(largest, smallest, bound);
 }
 
 // What the record's extremes are known to lie beyond, so far.
@@ -143,7 +154,7 @@ constexpr std::size_t kCandidateBlocks = 1024;
 }  // namespace
 
 Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& grid, PeakWork* work,
-                    const StopFlag* stop)
+                    const StopFlag* stop, LaneWidth lanes)
 {
     PeakRecurrence rec(system, modes, grid);
     const auto closedForm = [&] {
@@ -159,16 +170,35 @@ Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& gr
     double value[kQuantityCount][PeakRecurrence::kBlock];
     double bound[kQuantityCount];
     // First pass: the recurrence alone, for what the extremes lie beyond and
-    // the blocks that may hold them.
+    // the blocks that may hold them; whole blocks of a phase kLanes at a
+    // time side by side, then taken one by one in block order.
     Known known;
     std::vector<CandidateBlock> candidates;
     bool everyBlock = false;
     const std::int64_t blocks = rec.blockCount();
+    constexpr int kLanes = PeakRecurrence::kLanes;
+    double largest[kQuantityCount][kLanes], smallest[kQuantityCount][kLanes], laneBound[kLanes][kQuantityCount];
+    int lane = kLanes;  // block b's lane among those computed side by side; kLanes: none
     for (std::int64_t b = 0; b < blocks; ++b) {
         if (b % kStopBlocks == 0 && stopAsked(stop)) return stoppedPeaks;
         const int n = rec.blockSize(b);
-        rec.run(b, value, bound);
-        const BlockRange range = rangeOf(value, n, bound);
+        if (lane + 1 < kLanes) {
+            ++lane;
+        } else if (lanes != LaneWidth::None && rec.lanesFrom(b)) {
+            rec.extremes(b, lanes, largest, smallest, laneBound);
+            lane = 0;
+        } else {
+            lane = kLanes;
+        }
+        BlockRange range;
+        if (lane < kLanes) {
+            double most[kQuantityCount], least[kQuantityCount];
+            for (int q = 0; q < kQuantityCount; ++q) most[q] = largest[q][lane], least[q] = smallest[q][lane];
+            range = rangeFrom(most, least, laneBound[lane]);
+        } else {
+            rec.run(b, value, bound);
+            range = rangeOf(value, n, bound);
+        }
         known.take(range);
         if (everyBlock || !known.mayHold(range.top, range.bottom)) continue;
         if (candidates.size() == kCandidateBlocks) {

@@ -1,6 +1,7 @@
 #include "core/recurrence.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 namespace pexmoor {
@@ -474,7 +475,7 @@ void linearForms(const double (&coef)[6][6], const double (&state)[6][PeakRecurr
 
 }  // namespace
 
-void PeakRecurrence::run(std::int64_t b, double (*value)[kBlock], double bound[kQuantityCount])
+void PeakRecurrence::blockBound(std::int64_t b, double bound[kQuantityCount])
 {
     const bool pulse = b < pulseBlocks_;
     const std::int32_t first = blockFirst(b);
@@ -487,6 +488,176 @@ void PeakRecurrence::run(std::int64_t b, double (*value)[kBlock], double bound[k
         boundAt(pulse, timed.upTo, timed.bound);
     }
     for (int qn = 0; qn < kQuantityCount; ++qn) bound[qn] = timed.bound[qn];
+}
+
+bool PeakRecurrence::lanesFrom(std::int64_t b) const
+{
+    const std::int64_t last = b + kLanes - 1;
+    return last < blockCount() && (b < pulseBlocks_) == (last < pulseBlocks_) && blockSize(last) == kBlock;
+}
+
+namespace {
+
+// What the lanes' kernel takes: each lane's anchor (component c of lane l
+// at [c][l], the components ordered as run()'s state), the factors of the
+// three chains, the phase's coefficients; and gives each quantity's
+// largest and smallest value of each lane.
+struct LaneWork {
+    double anchor[6][PeakRecurrence::kLanes];
+    double factorRe[3], factorIm[3];
+    const double (*coef)[6];
+    double largest[kQuantityCount][PeakRecurrence::kLanes];
+    double smallest[kQuantityCount][PeakRecurrence::kLanes];
+};
+
+// The kernel for the lanes from `lane` on that a vector V holds: run()'s
+// chains and sums, each lane's operations separate IEEE operations in
+// run()'s order, and the extremes kept as `v > largest ? v : largest` keeps
+// them, lane by lane (a select on the comparison's mask). No vector passes
+// a function boundary, so that the wide kinds stay inside the functions
+// compiled for their instructions.
+template <class V, int C0>
+[[gnu::always_inline]] inline void laneKernel(LaneWork& w, int lane)
+{
+    constexpr int W = sizeof(V) / sizeof(double);
+    using Mask = decltype(V{} > V{});
+    V state[6], fre[3], fim[3], hi[kQuantityCount] = {}, lo[kQuantityCount] = {};
+    for (int c = 0; c < 6; ++c) std::memcpy(&state[c], &w.anchor[c][lane], sizeof(V));
+    double same[W];
+    for (int s = 0; s < 3; ++s) {
+        for (int i = 0; i < W; ++i) same[i] = w.factorRe[s];
+        std::memcpy(&fre[s], same, sizeof(V));
+        for (int i = 0; i < W; ++i) same[i] = w.factorIm[s];
+        std::memcpy(&fim[s], same, sizeof(V));
+    }
+    // The coefficients, each in every lane.
+    V coef[6][kQuantityCount];
+    for (int c = 0; c < 6; ++c) {
+        for (int qn = 0; qn < kQuantityCount; ++qn) {
+            for (int i = 0; i < W; ++i) same[i] = w.coef[c][qn];
+            std::memcpy(&coef[c][qn], same, sizeof(V));
+        }
+    }
+    for (int k = 0; k < PeakRecurrence::kBlock; ++k) {
+        for (int qn = 0; qn < kQuantityCount; ++qn) {
+            V sum = {};
+            for (int c = C0; c < 6; ++c) sum = sum + coef[c][qn] * state[c];
+            if (k == 0) {
+                hi[qn] = sum;
+                lo[qn] = sum;
+            } else {
+                const Mask above = sum > hi[qn], below = sum < lo[qn];
+                Mask s, h, l;
+                std::memcpy(&s, &sum, sizeof s);
+                std::memcpy(&h, &hi[qn], sizeof h);
+                std::memcpy(&l, &lo[qn], sizeof l);
+                h = (s & above) | (h & ~above);
+                l = (s & below) | (l & ~below);
+                std::memcpy(&hi[qn], &h, sizeof h);
+                std::memcpy(&lo[qn], &l, sizeof l);
+            }
+        }
+        for (int s = 0; s < 3; ++s) {
+            const V re = state[2 * s], im = state[2 * s + 1];
+            state[2 * s] = re * fre[s] - im * fim[s];
+            state[2 * s + 1] = re * fim[s] + im * fre[s];
+        }
+    }
+    for (int qn = 0; qn < kQuantityCount; ++qn) {
+        std::memcpy(&w.largest[qn][lane], &hi[qn], sizeof(V));
+        std::memcpy(&w.smallest[qn][lane], &lo[qn], sizeof(V));
+    }
+}
+
+template <class V>
+[[gnu::always_inline]] inline void laneKernels(LaneWork& w, bool pulse)
+{
+    constexpr int W = sizeof(V) / sizeof(double);
+    for (int lane = 0; lane < PeakRecurrence::kLanes; lane += W) {
+        if (pulse) {
+            laneKernel<V, 0>(w, lane);
+        } else {
+            laneKernel<V, 2>(w, lane);
+        }
+    }
+}
+
+typedef double Pair __attribute__((vector_size(16)));
+
+void lanesByTwo(LaneWork& w, bool pulse) { laneKernels<Pair>(w, pulse); }
+
+// Wider lanes where the processor has them, chosen at run time; not on
+// Windows, whose compiler does not align the stack for them.
+#if defined(__x86_64__) && !defined(_WIN32) && (defined(__GNUC__) || defined(__clang__))
+#define PEXMOOR_WIDE_LANES 1
+typedef double Quad __attribute__((vector_size(32)));
+typedef double Octet __attribute__((vector_size(64)));
+
+__attribute__((target("avx2"))) void lanesByFour(LaneWork& w, bool pulse) { laneKernels<Quad>(w, pulse); }
+
+__attribute__((target("avx512f"))) void lanesByEight(LaneWork& w, bool pulse) { laneKernels<Octet>(w, pulse); }
+#endif
+
+}  // namespace
+
+bool laneWidthRuns(LaneWidth width)
+{
+#ifdef PEXMOOR_WIDE_LANES
+    if (width == LaneWidth::Four) return __builtin_cpu_supports("avx2");
+    if (width == LaneWidth::Eight) return __builtin_cpu_supports("avx512f");
+#else
+    if (width == LaneWidth::Four || width == LaneWidth::Eight) return false;
+#endif
+    return true;
+}
+
+void PeakRecurrence::extremes(std::int64_t b, LaneWidth width, double (*largest)[kLanes], double (*smallest)[kLanes],
+                              double (*bound)[kQuantityCount])
+{
+    for (int l = 0; l < kLanes; ++l) blockBound(b + l, bound[l]);
+    const bool pulse = b < pulseBlocks_;
+    LaneWork w;
+    for (int l = 0; l < kLanes; ++l) {
+        Complex p, z[2];
+        if (pulse) {
+            anchorPulse(blockFirst(b + l), p, z);
+        } else {
+            anchorFree(blockFirst(b + l), z);
+        }
+        const double parts[6] = {p.re, p.im, z[0].re, z[0].im, z[1].re, z[1].im};
+        for (int c = 0; c < 6; ++c) w.anchor[c][l] = parts[c];
+    }
+    const Complex factor[3] = {rho_, w_[0], w_[1]};
+    for (int s = 0; s < 3; ++s) w.factorRe[s] = factor[s].re, w.factorIm[s] = factor[s].im;
+    w.coef = (pulse ? pulsePhase_ : freePhase_).coef;
+#ifdef PEXMOOR_WIDE_LANES
+    if (width == LaneWidth::Widest) {
+        width = laneWidthRuns(LaneWidth::Eight)  ? LaneWidth::Eight
+                : laneWidthRuns(LaneWidth::Four) ? LaneWidth::Four
+                                                 : LaneWidth::Two;
+    }
+    if (width == LaneWidth::Eight) {
+        lanesByEight(w, pulse);
+    } else if (width == LaneWidth::Four) {
+        lanesByFour(w, pulse);
+    } else {
+        lanesByTwo(w, pulse);
+    }
+#else
+    (void)width;
+    lanesByTwo(w, pulse);
+#endif
+    for (int qn = 0; qn < kQuantityCount; ++qn) {
+        for (int l = 0; l < kLanes; ++l) largest[qn][l] = w.largest[qn][l], smallest[qn][l] = w.smallest[qn][l];
+    }
+}
+
+void PeakRecurrence::run(std::int64_t b, double (*value)[kBlock], double bound[kQuantityCount])
+{
+    blockBound(b, bound);
+    const bool pulse = b < pulseBlocks_;
+    const std::int32_t first = blockFirst(b);
+    const int n = blockSize(b);
 
     const Phase& ph = pulse ? pulsePhase_ : freePhase_;
     Complex p, z[2];

@@ -7,6 +7,7 @@
 // computes at those steps (responseAt), so that the steps that could hold an
 // extreme are known and evaluated by the closed form itself (see peaks.cpp).
 #include <cstdint>
+#include <vector>
 
 #include "core/peaks.h"
 
@@ -36,6 +37,19 @@ public:
     // for quantity q at step blockFirst(b) + k, and per quantity a bound on
     // |value - the closed form's value as computed| over the block.
     void run(std::int64_t b, double (*value)[kBlock], double bound[kQuantityCount]);
+
+    // Blocks side by side: each block's chain of products starts from its
+    // own anchor, so kLanes whole blocks of one phase advance together,
+    // each in a lane of its own with run()'s operations in run()'s order.
+    static constexpr int kLanes = 8;
+    // Whether blocks b to b + kLanes - 1 are whole blocks of one phase.
+    bool lanesFrom(std::int64_t b) const;
+    // For those blocks, lane l for block b + l: the largest and the
+    // smallest of each quantity's values over the block, bit for bit those
+    // of run()'s values (the first on a tie, as `v > largest ? v : largest`
+    // keeps it), and the bounds run() gives, worked out in block order.
+    void extremes(std::int64_t b, LaneWidth width, double (*largest)[kLanes], double (*smallest)[kLanes],
+                  double (*bound)[kQuantityCount]);
 
     // Forgets the bounds kept from earlier blocks, for a new pass over the
     // record from its start: a bound is worked out for a time at least the
@@ -68,6 +82,8 @@ private:
         double bound[kQuantityCount] = {};
     };
 
+    // The bound of block b, kept from earlier blocks or worked out anew.
+    void blockBound(std::int64_t b, double bound[kQuantityCount]);
     void anchorPulse(std::int32_t i, Complex& p, Complex z[2]) const;
     void anchorFree(std::int32_t i, Complex z[2]) const;
     // The bounds of every step up to time T of one phase; the largest
