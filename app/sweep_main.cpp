@@ -132,6 +132,14 @@ int merge(const SweepOptions& options, const Grid& grid)
     return companion::kSuccess;
 }
 
+// The files of the spectra's curves are inputs: no output may replace one.
+void addCurveFiles(companion::Outputs& outputs, const SweepOptions& options)
+{
+    for (const design::Limit& l : options.question.limits) {
+        if (design::isSpectrum(l.quantity)) outputs.addInput(l.source);
+    }
+}
+
 // The spectra's picture: the three of them on log-log axes.
 std::string spectrumSvg(const SweepOptions& options, const study::CaseModel& model, pexmoor::ShockSpectra spectra,
                         const pexmoor::SpectrumSettings& settings, const std::vector<SpectrumJudged>& judged)
@@ -188,6 +196,7 @@ int spectra(const SweepOptions& options, const Grid& grid, int argc, char** argv
                                                   std::to_string(grid.cases()) + ": give each option one value");
     }
     companion::Outputs outputs;
+    addCurveFiles(outputs, options);
     const int index = options.csv.empty() ? -1 : outputs.addOutput(options.csv);
     const int pictureIndex = options.picture.empty() ? -1 : outputs.addOutput(options.picture);
     const int reportIndex = options.report.empty() ? -1 : outputs.addOutput(options.report);
@@ -308,6 +317,7 @@ int companionMain(int argc, char** argv)
 
     // The outputs are checked and opened before any work.
     companion::Outputs outputs;
+    addCurveFiles(outputs, options);
     const bool tabling = !answering || !options.csv.empty();
     Table table{&outputs, options.csv.empty() ? -1 : outputs.addOutput(options.csv)};
     if (table.index < 0) table.toFile = companion::platform::standardOutputIsRegular(table.wholeEnd);

@@ -158,6 +158,15 @@ TEST(SpectrumLimit, FileRefusedWithItsLine)
         EXPECT_EQ(run.status, 2) << r.message;
         EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
     }
+    // An output never replaces the curve it reads, with --srs or without.
+    for (const std::vector<std::string>& more :
+         {std::vector<std::string>{"--limit", "srs2=curve.csv", "--csv", "./curve.csv"},
+          std::vector<std::string>{"--limit", "srs2=curve.csv", "--srs", "-o", "curve.csv"}}) {
+        const ChildRun run = runSweep(folder.path, caseWith("60000", more));
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("an output never replaces a file that is read"), std::string::npos) << run.err;
+        EXPECT_EQ(readFile(folder.path / "curve.csv"), curveText(30.0));
+    }
 }
 
 // The answer to a question in process, as pexmoor-sweep gives it (text, or
