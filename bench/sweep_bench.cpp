@@ -133,13 +133,24 @@ PeaksRun peaksOfEveryCase(const Grid& grid, bool closedForm)
     PeaksRun out;
     double sink = 0.0;
     const double start = cpuSeconds();
-    for (std::uint64_t c = 1; c <= grid.cases(); ++c) {
-        const CaseInputs in = grid.inputs(c);
-        PeakWork work;
-        const CaseResult r = closedForm ? computeCaseClosedForm(in) : computeCase(in, &work);
-        sink += r.gain[1];
-        out.steps += r.nt > 0 ? r.nt : 0;
-        out.evaluated += closedForm ? (r.nt > 0 ? r.nt : 0) : work.closedForm;
+    // By recurrence eight cases at a time, as the sweep computes them.
+    constexpr std::uint64_t kBatch = 8;
+    for (std::uint64_t c = 1; c <= grid.cases(); c += kBatch) {
+        const std::uint64_t n = std::min(kBatch, grid.cases() + 1 - c);
+        CaseInputs in[kBatch];
+        CaseResult r[kBatch];
+        PeakWork work[kBatch];
+        for (std::uint64_t j = 0; j < n; ++j) in[j] = grid.inputs(c + j);
+        if (closedForm) {
+            for (std::uint64_t j = 0; j < n; ++j) r[j] = computeCaseClosedForm(in[j]);
+        } else {
+            computeCases(in, n, r, work);
+        }
+        for (std::uint64_t j = 0; j < n; ++j) {
+            sink += r[j].gain[1];
+            out.steps += r[j].nt > 0 ? r[j].nt : 0;
+            out.evaluated += closedForm ? (r[j].nt > 0 ? r[j].nt : 0) : work[j].closedForm;
+        }
     }
     out.seconds = cpuSeconds() - start;
     if (sink == 0.125) std::printf(" ");  // keeps the loop
@@ -167,24 +178,37 @@ double loadAverage()
     return load;
 }
 
+// The grid's cases as the core takes them, eight at a time, as the sweep
+// gives them to the peaks.
+template <class F>
+void inBatches(const Grid& grid, F f)
+{
+    std::vector<CaseModel> models;
+    for (std::uint64_t c = 1; c <= grid.cases(); ++c) {
+        models.push_back(caseModel(grid.inputs(c)));
+        if (models.size() == 8 || c == grid.cases()) {
+            f(models);
+            models.clear();
+        }
+    }
+}
+
 // Every step of every case of a sweep, the arithmetic alone; the step count.
 std::int64_t arithmeticAlone(const Grid& grid, double& seconds)
 {
     const double start = cpuSeconds();
     std::int64_t steps = 0;
     double sink = 0.0;
-    for (std::uint64_t c = 1; c <= grid.cases(); ++c) {
-        CaseInputs in = grid.inputs(c);
-        const System system = caseSystem(in);
-        const Modes modes = analyseModes(system.M, system.K);
-        const TimeGrid timeGrid_ = timeGrid(modes.frequencies, system.dur);
-        Stepper r = startResponse(system, modes, timeGrid_);
-        for (std::int32_t i = 0; i < timeGrid_.nt; ++i) {
-            const Step s = responseAt(r, i);
-            sink += s.acceleration[1].value;
+    inBatches(grid, [&](const std::vector<CaseModel>& models) {
+        for (const CaseModel& m : models) {
+            Stepper r = startResponse(m.system, m.modes, m.grid);
+            for (std::int32_t i = 0; i < m.grid.nt; ++i) {
+                const Step s = responseAt(r, i);
+                sink += s.acceleration[1].value;
+            }
+            steps += m.grid.nt > 0 ? m.grid.nt : 0;
         }
-        steps += timeGrid_.nt > 0 ? timeGrid_.nt : 0;
-    }
+    });
     seconds = cpuSeconds() - start;
     if (sink == 0.125) std::printf(" ");  // keeps the loop
     return steps;
@@ -192,54 +216,56 @@ std::int64_t arithmeticAlone(const Grid& grid, double& seconds)
 
 // The recurrence's operations alone over every block of every case it can
 // take (its anchors, states, the five quantities and each block's largest
-// and smallest, whole blocks side by side in lanes of the widest width),
-// without the blocks judged, kept or gone through again: the floor of the
-// peaks' arithmetic.
+// and smallest, the blocks of eight cases at a time side by side in lanes
+// of the widest width), without the blocks judged, kept or gone through
+// again: the floor of the peaks' arithmetic.
 double recurrenceAlone(const Grid& grid)
 {
     const double start = cpuSeconds();
     double sink = 0.0;
-    double value[kQuantityCount][PeakRecurrence::kBlock];
-    double bound[kQuantityCount];
     constexpr int L = PeakRecurrence::kLanes;
     double largest[kQuantityCount][L], smallest[kQuantityCount][L], laneBound[L][kQuantityCount];
-    for (std::uint64_t c = 1; c <= grid.cases(); ++c) {
-        CaseInputs in = grid.inputs(c);
-        const System system = caseSystem(in);
-        const Modes modes = analyseModes(system.M, system.K);
-        const TimeGrid timeGrid_ = timeGrid(modes.frequencies, system.dur);
-        PeakRecurrence rec(system, modes, timeGrid_);
-        if (!rec.usable()) continue;
-        for (std::int64_t b = 0; b < rec.blockCount();) {
-            if (rec.lanesFrom(b)) {
-                rec.extremes(b, LaneWidth::Widest, largest, smallest, laneBound);
-                sink += largest[kAcceleration2][0];
-                b += L;
-            } else {
-                rec.run(b, value, bound);
-                sink += value[kAcceleration2][0];
-                ++b;
+    inBatches(grid, [&](const std::vector<CaseModel>& models) {
+        std::vector<PeakRecurrence> recs;
+        for (const CaseModel& m : models) {
+            recs.emplace_back(m.system, m.modes, m.grid);
+            if (!recs.back().usable()) recs.pop_back();
+        }
+        PeakRecurrence::LaneBlock lane[L];
+        int filled = 0;
+        for (PeakRecurrence& rec : recs) {
+            for (std::int64_t b = 0; b < rec.blockCount(); ++b) {
+                lane[filled++] = {&rec, b};
+                if (filled == L) {
+                    PeakRecurrence::extremes(lane, LaneWidth::Widest, largest, smallest, laneBound);
+                    sink += largest[kAcceleration2][0];
+                    filled = 0;
+                }
             }
         }
-    }
+        if (filled > 0) {
+            for (int l = filled; l < L; ++l) lane[l] = {};
+            PeakRecurrence::extremes(lane, LaneWidth::Widest, largest, smallest, laneBound);
+            sink += largest[kAcceleration2][0];
+        }
+    });
     if (sink == 0.125) std::printf(" ");  // keeps the loop
     return cpuSeconds() - start;
 }
 
-// Every case's peaks by the recurrence with its blocks `width` side by
-// side, in CPU seconds.
+// Every case's peaks by the recurrence, eight cases at a time with their
+// blocks `width` side by side, in CPU seconds.
 double peaksAtWidth(const Grid& grid, LaneWidth width)
 {
     const double start = cpuSeconds();
     double sink = 0.0;
-    for (std::uint64_t c = 1; c <= grid.cases(); ++c) {
-        CaseInputs in = grid.inputs(c);
-        const System system = caseSystem(in);
-        const Modes modes = analyseModes(system.M, system.K);
-        const TimeGrid timeGrid_ = timeGrid(modes.frequencies, system.dur);
-        const Peaks peaks = responsePeaks(system, modes, timeGrid_, nullptr, nullptr, width);
-        sink += peaks.quantity[kAcceleration2].largest.value.value;
-    }
+    inBatches(grid, [&](const std::vector<CaseModel>& models) {
+        std::vector<PeakRecord> records;
+        for (const CaseModel& m : models) records.push_back({&m.system, &m.modes, &m.grid});
+        Peaks peaks[8];
+        responsePeaks(records.data(), records.size(), peaks, nullptr, nullptr, width);
+        sink += peaks[0].quantity[kAcceleration2].largest.value.value;
+    });
     if (sink == 0.125) std::printf(" ");  // keeps the loop
     return cpuSeconds() - start;
 }

@@ -131,6 +131,26 @@ TEST_P(RecurrenceBound, HoldsAtEveryStepExamined)
     EXPECT_GT(widest, 1e-6) << "the bound is far wider than the differences";
 }
 
+// The same extremes, bit for bit, at the same first steps.
+void expectSamePeaks(const Peaks& fast, const Peaks& every)
+{
+    EXPECT_FALSE(fast.stopped);
+    for (int q = 0; q < kQuantityCount; ++q) {
+        const QuantityPeaks& a = fast.quantity[q];
+        const QuantityPeaks& b = every.quantity[q];
+        EXPECT_EQ(a.anyFinite, b.anyFinite) << q;
+        EXPECT_EQ(a.nonFiniteFrom, b.nonFiniteFrom) << q;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.largest.value.value),
+                  std::bit_cast<std::uint64_t>(b.largest.value.value))
+            << q;
+        EXPECT_EQ(a.largest.step, b.largest.step) << q;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.smallest.value.value),
+                  std::bit_cast<std::uint64_t>(b.smallest.value.value))
+            << q;
+        EXPECT_EQ(a.smallest.step, b.smallest.step) << q;
+    }
+}
+
 // The widths of lanes this processor runs, one block at a time first.
 std::vector<LaneWidth> widthsRun()
 {
@@ -141,7 +161,7 @@ std::vector<LaneWidth> widthsRun()
     return widths;
 }
 
-const char* widthName(LaneWidth w)
+std::string widthName(LaneWidth w)
 {
     return w == LaneWidth::None   ? "one block at a time"
            : w == LaneWidth::Two  ? "two lanes"
@@ -149,10 +169,54 @@ const char* widthName(LaneWidth w)
                                   : "eight lanes";
 }
 
+// A block's largest and smallest value of each quantity and its bound, as
+// run() gives them.
+struct BlockExtremes {
+    double largest[kQuantityCount], smallest[kQuantityCount], bound[kQuantityCount];
+};
+
+BlockExtremes aloneOf(PeakRecurrence& rec, std::int64_t b)
+{
+    double value[kQuantityCount][PeakRecurrence::kBlock];
+    BlockExtremes e;
+    rec.run(b, value, e.bound);
+    for (int q = 0; q < kQuantityCount; ++q) {
+        e.largest[q] = e.smallest[q] = value[q][0];
+        for (int k = 1; k < rec.blockSize(b); ++k) {
+            e.largest[q] = value[q][k] > e.largest[q] ? value[q][k] : e.largest[q];
+            e.smallest[q] = value[q][k] < e.smallest[q] ? value[q][k] : e.smallest[q];
+        }
+    }
+    return e;
+}
+
+// The blocks in `lanes` side by side at `width`: each block's extremes and
+// bound equal, bit for bit, those of the block alone (`alone`, lane by lane).
+void expectLanesAlone(const PeakRecurrence::LaneBlock (&lanes)[PeakRecurrence::kLanes], const BlockExtremes* alone,
+                      LaneWidth width, const std::string& where)
+{
+    constexpr int L = PeakRecurrence::kLanes;
+    double largest[kQuantityCount][L], smallest[kQuantityCount][L], bound[L][kQuantityCount];
+    PeakRecurrence::extremes(lanes, width, largest, smallest, bound);
+    for (int l = 0; l < L; ++l) {
+        if (lanes[l].rec == nullptr) continue;
+        for (int q = 0; q < kQuantityCount; ++q) {
+            const std::string at = widthName(width) + (", " + where) + ", block " + std::to_string(lanes[l].block) +
+                                   " in lane " + std::to_string(l) + ", quantity " + std::to_string(q);
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(largest[q][l]), std::bit_cast<std::uint64_t>(alone[l].largest[q]))
+                << at;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(smallest[q][l]), std::bit_cast<std::uint64_t>(alone[l].smallest[q]))
+                << at;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(bound[l][q]), std::bit_cast<std::uint64_t>(alone[l].bound[q])) << at;
+        }
+    }
+}
+
 // Blocks side by side give each block's extremes and bound bit for bit as
 // the block alone gives them, whatever lane it takes: the groups start at
 // every block examined, so each block is taken in every lane, at every
-// width this processor runs.
+// width this processor runs; groups cross from the pulse to the free phase
+// and end with the short last block, the lanes past it idle.
 TEST_P(RecurrenceBound, LanesAreTheBlocksAlone)
 {
     const HostileCase& h = GetParam();
@@ -162,30 +226,122 @@ TEST_P(RecurrenceBound, LanesAreTheBlocksAlone)
     PeakRecurrence rec(system, modes, grid);
     if (!rec.usable()) GTEST_SKIP() << "the closed form at every step";
     constexpr int L = PeakRecurrence::kLanes;
-    double value[kQuantityCount][PeakRecurrence::kBlock], bound[kQuantityCount];
-    double largest[kQuantityCount][L], smallest[kQuantityCount][L], laneBound[L][kQuantityCount];
     for (const std::int64_t b : blocksExamined(rec.blockCount())) {
-        if (!rec.lanesFrom(b)) continue;
+        PeakRecurrence::LaneBlock lanes[L];
+        BlockExtremes alone[L];
+        rec.restart();
+        for (int l = 0; l < L && b + l < rec.blockCount(); ++l) {
+            lanes[l] = {&rec, b + l};
+            alone[l] = aloneOf(rec, b + l);
+        }
         for (LaneWidth width : widthsRun()) {
             if (width == LaneWidth::None) continue;
             rec.restart();
-            rec.extremes(b, width, largest, smallest, laneBound);
-            rec.restart();
-            for (int l = 0; l < L; ++l) {
-                rec.run(b + l, value, bound);
-                for (int q = 0; q < kQuantityCount; ++q) {
-                    double most = value[q][0], least = value[q][0];
-                    for (int k = 1; k < PeakRecurrence::kBlock; ++k) {
-                        most = value[q][k] > most ? value[q][k] : most;
-                        least = value[q][k] < least ? value[q][k] : least;
-                    }
-                    ASSERT_EQ(std::bit_cast<std::uint64_t>(largest[q][l]), std::bit_cast<std::uint64_t>(most))
-                        << widthName(width) << ", block " << b + l << " in lane " << l << ", quantity " << q;
-                    ASSERT_EQ(std::bit_cast<std::uint64_t>(smallest[q][l]), std::bit_cast<std::uint64_t>(least))
-                        << widthName(width) << ", block " << b + l << " in lane " << l << ", quantity " << q;
-                    ASSERT_EQ(std::bit_cast<std::uint64_t>(laneBound[l][q]), std::bit_cast<std::uint64_t>(bound[q]))
-                        << widthName(width) << ", block " << b + l << " in lane " << l << ", quantity " << q;
+            expectLanesAlone(lanes, alone, width, "one record");
+        }
+    }
+}
+
+// Lanes across records: blocks of every hostile record (the first, the
+// pulse's last, the free phase's first, the last, short or whole) one
+// record after the other, shifted by 0 to 7 idle lanes so that each block
+// takes every lane, beside blocks of records of other lengths, phases and
+// dampings; each lane's extremes and bound are the block's alone.
+TEST(RecurrenceLanes, AcrossRecordsAreTheBlocksAlone)
+{
+    std::vector<System> systems;
+    for (const HostileCase& h : kCases) systems.push_back(systemOf(h));
+    std::vector<Modes> modes;
+    std::vector<TimeGrid> grids;
+    std::vector<PeakRecurrence> recs;
+    for (const System& s : systems) {
+        modes.push_back(analyseModes(s.M, s.K));
+        grids.push_back(timeGrid(modes.back().frequencies, s.dur));
+    }
+    for (std::size_t j = 0; j < systems.size(); ++j) {
+        PeakRecurrence rec(systems[j], modes[j], grids[j]);
+        if (rec.usable()) recs.push_back(rec);
+    }
+    ASSERT_GT(recs.size(), 8u);
+    // The blocks, each record's in ascending order; what each gives alone.
+    std::vector<PeakRecurrence::LaneBlock> blocks;
+    for (PeakRecurrence& rec : recs) {
+        std::vector<std::int64_t> picked;
+        for (std::int64_t b = 0; b < rec.blockCount(); ++b) {
+            const bool phaseEnd = b + 1 < rec.blockCount() && rec.blockSize(b) < PeakRecurrence::kBlock;
+            const bool afterPhaseEnd = b > 0 && rec.blockSize(b - 1) < PeakRecurrence::kBlock;
+            if (b == 0 || b + 1 == rec.blockCount() || phaseEnd || afterPhaseEnd || b == 1) picked.push_back(b);
+        }
+        for (std::int64_t b : picked) blocks.push_back({&rec, b});
+    }
+    std::vector<BlockExtremes> alone;
+    for (PeakRecurrence& rec : recs) rec.restart();
+    for (const PeakRecurrence::LaneBlock& lb : blocks) alone.push_back(aloneOf(*lb.rec, lb.block));
+    constexpr int L = PeakRecurrence::kLanes;
+    for (LaneWidth width : widthsRun()) {
+        if (width == LaneWidth::None) continue;
+        for (int idle = 0; idle < L; ++idle) {
+            for (PeakRecurrence& rec : recs) rec.restart();
+            for (std::size_t start = 0; start < blocks.size() + idle; start += L) {
+                PeakRecurrence::LaneBlock lanes[L];
+                BlockExtremes expected[L];
+                for (int l = 0; l < L; ++l) {
+                    const std::size_t at = start + l;
+                    if (at < static_cast<std::size_t>(idle) || at - idle >= blocks.size()) continue;
+                    lanes[l] = blocks[at - idle];
+                    expected[l] = alone[at - idle];
                 }
+                expectLanesAlone(lanes, expected, width, std::to_string(idle) + " idle lanes first");
+            }
+        }
+    }
+}
+
+// The peaks of many records found together, their blocks sharing the
+// lanes, are each record's closed form at every step: the hostile records
+// in turn after 0 to 7 records of three blocks each (3k mod 8 takes every
+// value), so that each starts in every lane, beside records of other
+// lengths.
+TEST(RecurrenceLanes, PeaksOfRecordsTogetherAreTheClosedFormsAtEveryStep)
+{
+    std::vector<System> systems;
+    for (const HostileCase& h : kCases) {
+        if (h.wholeRecord) systems.push_back(systemOf(h));
+    }
+    // A record of three blocks, two of them short: modes of nearly equal
+    // periods under a pulse of one and a half periods.
+    System tiny = systemOf(kCases[4]);
+    tiny.dur = 1.5 * 2 * kPi;
+    const std::size_t hostile = systems.size();
+    for (int k = 0; k < PeakRecurrence::kLanes - 1; ++k) systems.push_back(tiny);
+    std::vector<Modes> modes;
+    std::vector<TimeGrid> grids;
+    std::vector<Peaks> every;
+    for (const System& s : systems) {
+        modes.push_back(analyseModes(s.M, s.K));
+        grids.push_back(timeGrid(modes.back().frequencies, s.dur));
+        every.push_back(closedFormPeaks(s, modes.back(), grids.back()));
+    }
+    {
+        PeakRecurrence tinyRec(tiny, modes.back(), grids.back());
+        ASSERT_TRUE(tinyRec.usable());
+        ASSERT_EQ(tinyRec.blockCount(), 3);
+    }
+    for (LaneWidth width : widthsRun()) {
+        for (int before = 0; before < PeakRecurrence::kLanes; ++before) {
+            // `before` tiny records, then the hostile ones.
+            std::vector<PeakRecord> records;
+            std::vector<std::size_t> of;
+            for (int k = 0; k < before; ++k) of.push_back(hostile + k);
+            for (std::size_t j = 0; j < hostile; ++j) of.push_back(j);
+            for (std::size_t j : of) records.push_back({&systems[j], &modes[j], &grids[j]});
+            std::vector<Peaks> together(records.size());
+            responsePeaks(records.data(), records.size(), together.data(), nullptr, nullptr, width);
+            for (std::size_t r = 0; r < records.size(); ++r) {
+                const std::size_t j = of[r];
+                SCOPED_TRACE(std::string(widthName(width)) + ", " + std::to_string(before) + " records before, " +
+                             (j < hostile ? "hostile record " + std::to_string(j) : std::string("a tiny record")));
+                expectSamePeaks(together[r], every[j]);
             }
         }
     }
@@ -209,20 +365,7 @@ TEST_P(RecurrenceBound, PeaksAreTheClosedFormsAtEveryStep)
         if (!h.bounded) {
             EXPECT_FALSE(work.recurrence);
         }
-        for (int q = 0; q < kQuantityCount; ++q) {
-            const QuantityPeaks& a = fast.quantity[q];
-            const QuantityPeaks& b = every.quantity[q];
-            EXPECT_EQ(a.anyFinite, b.anyFinite) << q;
-            EXPECT_EQ(a.nonFiniteFrom, b.nonFiniteFrom) << q;
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(a.largest.value.value),
-                      std::bit_cast<std::uint64_t>(b.largest.value.value))
-                << q;
-            EXPECT_EQ(a.largest.step, b.largest.step) << q;
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(a.smallest.value.value),
-                      std::bit_cast<std::uint64_t>(b.smallest.value.value))
-                << q;
-            EXPECT_EQ(a.smallest.step, b.smallest.step) << q;
-        }
+        expectSamePeaks(fast, every);
     }
 }
 

@@ -151,66 +151,31 @@ struct CandidateBlock {
 // again. Memory does not grow with the record.
 constexpr std::size_t kCandidateBlocks = 1024;
 
-}  // namespace
+// The flag is looked at once every kStopEvery / kBlock blocks.
+constexpr std::int64_t kStopBlocks = kStopEvery / PeakRecurrence::kBlock;
 
-Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& grid, PeakWork* work,
-                    const StopFlag* stop, LaneWidth lanes)
-{
-    PeakRecurrence rec(system, modes, grid);
-    const auto closedForm = [&] {
-        if (work) *work = {false, grid.nt > 0 ? grid.nt : 0};
-        return closedFormPeaks(system, modes, grid, stop);
-    };
-    // The flag is looked at once every kStopEvery / kBlock blocks.
-    constexpr std::int64_t kStopBlocks = kStopEvery / PeakRecurrence::kBlock;
-    Peaks stoppedPeaks;
-    stoppedPeaks.stopped = true;
-    if (!rec.usable()) return closedForm();
+// The search of one record's peaks: a first pass takes the recurrence's
+// range of every block in block order, for what the extremes lie beyond and
+// the blocks that may hold them; a second pass evaluates the steps that may
+// hold an extreme by the closed form.
+class RecordSearch {
+public:
+    explicit RecordSearch(const PeakRecord& record) : record_(record), rec_(*record.system, *record.modes, *record.grid)
+    {
+    }
+    PeakRecurrence& recurrence() { return rec_; }
 
-    double value[kQuantityCount][PeakRecurrence::kBlock];
-    double bound[kQuantityCount];
-    // First pass: the recurrence alone, for what the extremes lie beyond and
-    // the blocks that may hold them; whole blocks of a phase kLanes at a
-    // time side by side, then taken one by one in block order.
-    Known known;
-    std::vector<CandidateBlock> candidates;
-    bool everyBlock = false;
-    const std::int64_t blocks = rec.blockCount();
-    constexpr int kLanes = PeakRecurrence::kLanes;
-    double largest[kQuantityCount][kLanes], smallest[kQuantityCount][kLanes], laneBound[kLanes][kQuantityCount];
-    int lane = kLanes;  // block b's lane among those computed side by side; kLanes: none
-    for (std::int64_t b = 0; b < blocks; ++b) {
-        if (b % kStopBlocks == 0 && stopAsked(stop)) return stoppedPeaks;
-        const int n = rec.blockSize(b);
-        if (lane + 1 < kLanes) {
-            ++lane;
-        } else if (lanes != LaneWidth::None && rec.lanesFrom(b)) {
-            rec.extremes(b, lanes, largest, smallest, laneBound);
-            lane = 0;
-        } else {
-            lane = kLanes;
-        }
-        BlockRange range;
-        if (lane < kLanes) {
-            double most[kQuantityCount], least[kQuantityCount];
-            for (int q = 0; q < kQuantityCount; ++q) most[q] = largest[q][lane], least[q] = smallest[q][lane];
-            range = rangeFrom(most, least, laneBound[lane]);
-        } else {
-            rec.run(b, value, bound);
-            range = rangeOf(value, n, bound);
-        }
-        known.take(range);
-        if (everyBlock || !known.mayHold(range.top, range.bottom)) continue;
-        if (candidates.size() == kCandidateBlocks) {
-            std::size_t kept = 0;
-            for (const CandidateBlock& c : candidates) {
-                if (known.mayHold(c.top, c.bottom)) candidates[kept++] = c;
-            }
-            candidates.resize(kept);
-            if (kept > kCandidateBlocks / 2) {
-                everyBlock = true;
-                candidates.clear();
-                continue;
+    // The first pass's range of block b, the blocks taken in order.
+    void take(std::int64_t b, const BlockRange& range)
+    {
+        known_.take(range);
+        if (everyBlock_ || !known_.mayHold(range.top, range.bottom)) return;
+        if (candidates_.size() == kCandidateBlocks) {
+            keepCandidates();
+            if (candidates_.size() > kCandidateBlocks / 2) {
+                everyBlock_ = true;
+                candidates_.clear();
+                return;
             }
         }
         CandidateBlock c;
@@ -219,56 +184,181 @@ Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& gr
             c.top[q] = range.top[q];
             c.bottom[q] = range.bottom[q];
         }
-        candidates.push_back(c);
+        candidates_.push_back(c);
     }
-    std::size_t kept = 0;
-    for (const CandidateBlock& c : candidates) {
-        if (known.mayHold(c.top, c.bottom)) candidates[kept++] = c;
-    }
-    candidates.resize(kept);
-    // A bound too wide to leave few candidates: the closed form at every
-    // step costs less.
-    if (!everyBlock && static_cast<std::int64_t>(kept) * 10 > blocks * 9) return closedForm();
 
-    // Second pass: the steps that may hold an extreme, evaluated by the
-    // closed form in ascending order and kept as the closed form at every
-    // step keeps them. Every step whose value is an extreme is among them,
-    // so the extremes and their first steps are those of every step.
-    rec.restart();
-    Peaks peaks;
-    std::int64_t evaluated = 0;
-    const auto goThrough = [&](std::int64_t b) {
-        const int n = rec.blockSize(b);
-        const std::int32_t first = rec.blockFirst(b);
-        rec.run(b, value, bound);
-        const BlockRange range = rangeOf(value, n, bound);
-        if (!known.mayHold(range.top, range.bottom)) return;
-        for (int k = 0; k < n; ++k) {
-            double top[kQuantityCount], bottom[kQuantityCount];
-            for (int q = 0; q < kQuantityCount; ++q) {
-                top[q] = value[q][k] + range.widened[q];
-                bottom[q] = value[q][k] - range.widened[q];
+    // The first pass one block at a time; false when stopped.
+    bool firstPassAlone(const StopFlag* stop)
+    {
+        double value[kQuantityCount][PeakRecurrence::kBlock], bound[kQuantityCount];
+        for (std::int64_t b = 0; b < rec_.blockCount(); ++b) {
+            if (b % kStopBlocks == 0 && stopAsked(stop)) return false;
+            rec_.run(b, value, bound);
+            take(b, rangeOf(value, rec_.blockSize(b), bound));
+        }
+        return true;
+    }
+
+    // After the first pass: the peaks, stopped if the flag was set.
+    Peaks finish(PeakWork* work, const StopFlag* stop)
+    {
+        Peaks stoppedPeaks;
+        stoppedPeaks.stopped = true;
+        keepCandidates();
+        // A bound too wide to leave few candidates: the closed form at every
+        // step costs less.
+        const std::int64_t blocks = rec_.blockCount();
+        if (!everyBlock_ && static_cast<std::int64_t>(candidates_.size()) * 10 > blocks * 9) {
+            if (work) *work = {false, record_.grid->nt};
+            return closedFormPeaks(*record_.system, *record_.modes, *record_.grid, stop);
+        }
+        // Second pass: the steps that may hold an extreme, evaluated by the
+        // closed form in ascending order and kept as the closed form at
+        // every step keeps them. Every step whose value is an extreme is
+        // among them, so the extremes and their first steps are those of
+        // every step.
+        rec_.restart();
+        Peaks peaks;
+        std::int64_t evaluated = 0;
+        double value[kQuantityCount][PeakRecurrence::kBlock], bound[kQuantityCount];
+        const auto goThrough = [&](std::int64_t b) {
+            const int n = rec_.blockSize(b);
+            const std::int32_t first = rec_.blockFirst(b);
+            rec_.run(b, value, bound);
+            const BlockRange range = rangeOf(value, n, bound);
+            if (!known_.mayHold(range.top, range.bottom)) return;
+            for (int k = 0; k < n; ++k) {
+                double top[kQuantityCount], bottom[kQuantityCount];
+                for (int q = 0; q < kQuantityCount; ++q) {
+                    top[q] = value[q][k] + range.widened[q];
+                    bottom[q] = value[q][k] - range.widened[q];
+                }
+                if (!known_.mayHold(top, bottom)) continue;
+                const std::int32_t i = first + k;
+                keepPeaks(peaks, i, responseAt(rec_.closedForm(i), i));
+                ++evaluated;
             }
-            if (!known.mayHold(top, bottom)) continue;
-            const std::int32_t i = first + k;
-            keepPeaks(peaks, i, responseAt(rec.closedForm(i), i));
-            ++evaluated;
+        };
+        if (everyBlock_) {
+            for (std::int64_t b = 0; b < blocks; ++b) {
+                if (b % kStopBlocks == 0 && stopAsked(stop)) return stoppedPeaks;
+                goThrough(b);
+            }
+        } else {
+            std::int64_t gone = 0;
+            for (const CandidateBlock& c : candidates_) {
+                if (gone++ % kStopBlocks == 0 && stopAsked(stop)) return stoppedPeaks;
+                goThrough(c.block);
+            }
+        }
+        if (work) *work = {true, evaluated};
+        return peaks;
+    }
+
+private:
+    // Drops the candidates that can no longer hold an extreme.
+    void keepCandidates()
+    {
+        std::size_t kept = 0;
+        for (const CandidateBlock& c : candidates_) {
+            if (known_.mayHold(c.top, c.bottom)) candidates_[kept++] = c;
+        }
+        candidates_.resize(kept);
+    }
+
+    PeakRecord record_;
+    PeakRecurrence rec_;
+    Known known_;
+    std::vector<CandidateBlock> candidates_;
+    bool everyBlock_ = false;
+};
+
+}  // namespace
+
+Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& grid, PeakWork* work,
+                    const StopFlag* stop, LaneWidth lanes)
+{
+    const PeakRecord record{&system, &modes, &grid};
+    Peaks peaks;
+    responsePeaks(&record, 1, &peaks, work, stop, lanes);
+    return peaks;
+}
+
+void responsePeaks(const PeakRecord* records, std::size_t count, Peaks* peaks, PeakWork* work, const StopFlag* stop,
+                   LaneWidth lanes)
+{
+    // The records the recurrence takes, each with its index; the others by
+    // the closed form at every step.
+    std::vector<RecordSearch> searches;
+    std::vector<std::size_t> index;
+    searches.reserve(count);
+    for (std::size_t j = 0; j < count; ++j) {
+        const PeakRecord& r = records[j];
+        searches.emplace_back(r);
+        if (searches.back().recurrence().usable() && searches.back().recurrence().blockCount() > 0) {
+            index.push_back(j);
+            continue;
+        }
+        searches.pop_back();
+        if (work) work[j] = {false, r.grid->nt > 0 ? r.grid->nt : 0};
+        peaks[j] = closedFormPeaks(*r.system, *r.modes, *r.grid, stop);
+    }
+    // From search s on, the peaks stopped.
+    const auto stopFrom = [&](std::size_t s) {
+        for (; s < searches.size(); ++s) {
+            peaks[index[s]] = Peaks{};
+            peaks[index[s]].stopped = true;
         }
     };
-    if (everyBlock) {
-        for (std::int64_t b = 0; b < blocks; ++b) {
-            if (b % kStopBlocks == 0 && stopAsked(stop)) return stoppedPeaks;
-            goThrough(b);
+    const auto finish = [&](std::size_t s) {
+        const std::size_t j = index[s];
+        peaks[j] = searches[s].finish(work ? &work[j] : nullptr, stop);
+    };
+    if (lanes == LaneWidth::None) {
+        for (std::size_t s = 0; s < searches.size(); ++s) {
+            if (!searches[s].firstPassAlone(stop)) return stopFrom(s);
+            finish(s);
+            if (peaks[index[s]].stopped) return stopFrom(s);
         }
-    } else {
-        std::int64_t gone = 0;
-        for (const CandidateBlock& c : candidates) {
-            if (gone++ % kStopBlocks == 0 && stopAsked(stop)) return stoppedPeaks;
-            goThrough(c.block);
+        return;
+    }
+    // The first pass with kLanes blocks side by side: the records' blocks
+    // one after the other, record after record, filling the lanes in turn,
+    // so that each record's blocks are taken in block order and a record's
+    // last blocks share a register with the next one's first. A record is
+    // finished as soon as its last block is taken.
+    constexpr int kLanes = PeakRecurrence::kLanes;
+    constexpr std::int64_t kStopGroups = kStopBlocks / kLanes;
+    double largest[kQuantityCount][kLanes], smallest[kQuantityCount][kLanes], laneBound[kLanes][kQuantityCount];
+    std::size_t next = 0;  // the search and the block the next lane takes
+    std::int64_t nextBlock = 0;
+    std::size_t finished = 0;  // searches finished, in order
+    for (std::int64_t group = 0; next < searches.size(); ++group) {
+        if (group % kStopGroups == 0 && stopAsked(stop)) return stopFrom(finished);
+        PeakRecurrence::LaneBlock lane[kLanes];
+        std::size_t laneSearch[kLanes];
+        int filled = 0;
+        for (; filled < kLanes && next < searches.size(); ++filled) {
+            lane[filled] = {&searches[next].recurrence(), nextBlock};
+            laneSearch[filled] = next;
+            if (++nextBlock == searches[next].recurrence().blockCount()) {
+                ++next;
+                nextBlock = 0;
+            }
+        }
+        PeakRecurrence::extremes(lane, lanes, largest, smallest, laneBound);
+        for (int l = 0; l < filled; ++l) {
+            double most[kQuantityCount], least[kQuantityCount];
+            for (int q = 0; q < kQuantityCount; ++q) most[q] = largest[q][l], least[q] = smallest[q][l];
+            RecordSearch& search = searches[laneSearch[l]];
+            search.take(lane[l].block, rangeFrom(most, least, laneBound[l]));
+            if (lane[l].block + 1 == search.recurrence().blockCount()) {
+                finish(laneSearch[l]);
+                if (peaks[index[laneSearch[l]]].stopped) return stopFrom(laneSearch[l] + 1);
+                ++finished;
+            }
         }
     }
-    if (work) *work = {true, evaluated};
-    return peaks;
 }
 
 }  // namespace pexmoor

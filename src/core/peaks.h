@@ -2,6 +2,7 @@
 // The largest and the smallest value of each quantity of a response, with
 // the first step at which each occurs.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/response.h"
@@ -67,6 +68,21 @@ bool laneWidthRuns(LaneWidth width);
 
 Peaks responsePeaks(const System& system, const Modes& modes, const TimeGrid& grid, PeakWork* work = nullptr,
                     const StopFlag* stop = nullptr, LaneWidth lanes = LaneWidth::Widest);
+
+// A record whose peaks are asked for.
+struct PeakRecord {
+    const System* system;
+    const Modes* modes;
+    const TimeGrid* grid;
+};
+
+// The peaks of several records at once: peaks[j] (and work[j], when given)
+// for records[j], each exactly as responsePeaks gives it alone. The
+// records' blocks share the lanes, one record's last blocks beside the
+// next one's first, so that short records fill them too. A stop ends the
+// records not yet finished as stopped.
+void responsePeaks(const PeakRecord* records, std::size_t count, Peaks* peaks, PeakWork* work = nullptr,
+                   const StopFlag* stop = nullptr, LaneWidth lanes = LaneWidth::Widest);
 
 // The peaks over every step of the grid, each step evaluated by the closed
 // form as pexmoor evaluates it.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 
 namespace pexmoor {
 
@@ -490,22 +491,25 @@ void PeakRecurrence::blockBound(std::int64_t b, double bound[kQuantityCount])
     for (int qn = 0; qn < kQuantityCount; ++qn) bound[qn] = timed.bound[qn];
 }
 
-bool PeakRecurrence::lanesFrom(std::int64_t b) const
-{
-    const std::int64_t last = b + kLanes - 1;
-    return last < blockCount() && (b < pulseBlocks_) == (last < pulseBlocks_) && blockSize(last) == kBlock;
-}
-
 namespace {
 
-// What the lanes' kernel takes: each lane's anchor (component c of lane l
-// at [c][l], the components ordered as run()'s state), the factors of the
-// three chains, the phase's coefficients; and gives each quantity's
-// largest and smallest value of each lane.
+// What the lanes' kernel takes, lane l at [..][l]: each lane's anchor (its
+// components ordered as run()'s state), the factors of its three chains,
+// its phase's coefficients and its block's steps (0: an idle lane); and
+// gives each quantity's largest and smallest value of each lane.
 struct LaneWork {
     double anchor[6][PeakRecurrence::kLanes];
-    double factorRe[3], factorIm[3];
-    const double (*coef)[6];
+    double factorRe[3][PeakRecurrence::kLanes], factorIm[3][PeakRecurrence::kLanes];
+    double coef[6][kQuantityCount][PeakRecurrence::kLanes];
+    double steps[PeakRecurrence::kLanes];
+    // When a lane's block is short: at step k, 1 up to its last step and
+    // not-a-number after.
+    double gate[PeakRecurrence::kBlock][PeakRecurrence::kLanes];
+    // Whether every lane holds a block of one record and one phase: the
+    // factors and the coefficients then these, in every lane.
+    bool uniform = false;
+    double sameRe[3], sameIm[3];
+    const double (*sameCoef)[6];
     double largest[kQuantityCount][PeakRecurrence::kLanes];
     double smallest[kQuantityCount][PeakRecurrence::kLanes];
 };
@@ -513,35 +517,62 @@ struct LaneWork {
 // The kernel for the lanes from `lane` on that a vector V holds: run()'s
 // chains and sums, each lane's operations separate IEEE operations in
 // run()'s order, and the extremes kept as `v > largest ? v : largest` keeps
-// them, lane by lane (a select on the comparison's mask). No vector passes
-// a function boundary, so that the wide kinds stay inside the functions
-// compiled for their instructions.
-template <class V, int C0>
+// them, lane by lane (a select on the comparison's mask), up to each lane's
+// own last step when `Short`. Sums from component C0: a block of the free
+// phase summed from 0 has zeros for the pulse's components and their
+// coefficients, and 0 + 0 * 0 is +0, so its sums are those from 2. No
+// vector passes a function boundary, so that the wide kinds stay inside the
+// functions compiled for their instructions.
+// A value in every lane of v.
+template <class V>
+[[gnu::always_inline]] inline void inEveryLane(V& v, double same)
+{
+    double each[sizeof(V) / sizeof(double)];
+    for (double& x : each) x = same;
+    std::memcpy(&v, each, sizeof(V));
+}
+
+template <class V, int C0, bool Short, bool Uniform>
 [[gnu::always_inline]] inline void laneKernel(LaneWork& w, int lane)
 {
     constexpr int W = sizeof(V) / sizeof(double);
     using Mask = decltype(V{} > V{});
     V state[6], fre[3], fim[3], hi[kQuantityCount] = {}, lo[kQuantityCount] = {};
     for (int c = 0; c < 6; ++c) std::memcpy(&state[c], &w.anchor[c][lane], sizeof(V));
-    double same[W];
     for (int s = 0; s < 3; ++s) {
-        for (int i = 0; i < W; ++i) same[i] = w.factorRe[s];
-        std::memcpy(&fre[s], same, sizeof(V));
-        for (int i = 0; i < W; ++i) same[i] = w.factorIm[s];
-        std::memcpy(&fim[s], same, sizeof(V));
+        if constexpr (Uniform) {
+            inEveryLane(fre[s], w.sameRe[s]);
+            inEveryLane(fim[s], w.sameIm[s]);
+        } else {
+            std::memcpy(&fre[s], &w.factorRe[s][lane], sizeof(V));
+            std::memcpy(&fim[s], &w.factorIm[s][lane], sizeof(V));
+        }
     }
-    // The coefficients, each in every lane.
     V coef[6][kQuantityCount];
     for (int c = 0; c < 6; ++c) {
         for (int qn = 0; qn < kQuantityCount; ++qn) {
-            for (int i = 0; i < W; ++i) same[i] = w.coef[c][qn];
-            std::memcpy(&coef[c][qn], same, sizeof(V));
+            if constexpr (Uniform) {
+                inEveryLane(coef[c][qn], w.sameCoef[c][qn]);
+            } else {
+                std::memcpy(&coef[c][qn], &w.coef[c][qn][lane], sizeof(V));
+            }
         }
     }
-    for (int k = 0; k < PeakRecurrence::kBlock; ++k) {
+    // Up to the last step of the longest block among these lanes.
+    int steps = PeakRecurrence::kBlock;
+    if constexpr (Short) {
+        steps = 0;
+        for (int i = 0; i < W; ++i) steps = w.steps[lane + i] > steps ? static_cast<int>(w.steps[lane + i]) : steps;
+    }
+    for (int k = 0; k < steps; ++k) {
+        // Past a lane's last step, its sums times not-a-number: no
+        // comparison keeps them. Before, times 1, which changes no value.
+        [[maybe_unused]] V gate;
+        if constexpr (Short) std::memcpy(&gate, &w.gate[k][lane], sizeof(V));
         for (int qn = 0; qn < kQuantityCount; ++qn) {
             V sum = {};
             for (int c = C0; c < 6; ++c) sum = sum + coef[c][qn] * state[c];
+            if constexpr (Short) sum = sum * gate;
             if (k == 0) {
                 hi[qn] = sum;
                 lo[qn] = sum;
@@ -569,22 +600,39 @@ template <class V, int C0>
     }
 }
 
-template <class V>
-[[gnu::always_inline]] inline void laneKernels(LaneWork& w, bool pulse)
+// The kinds of groups: sums from component 0 (a pulse block among the
+// lanes) or 2; every lane a whole block or not; one record's factors and
+// coefficients in every lane or each lane's own.
+template <class V, int C0>
+[[gnu::always_inline]] inline void laneKernelsFrom(LaneWork& w, bool whole)
 {
     constexpr int W = sizeof(V) / sizeof(double);
     for (int lane = 0; lane < PeakRecurrence::kLanes; lane += W) {
-        if (pulse) {
-            laneKernel<V, 0>(w, lane);
+        if (whole && w.uniform) {
+            laneKernel<V, C0, false, true>(w, lane);
+        } else if (whole) {
+            laneKernel<V, C0, false, false>(w, lane);
+        } else if (w.uniform) {
+            laneKernel<V, C0, true, true>(w, lane);
         } else {
-            laneKernel<V, 2>(w, lane);
+            laneKernel<V, C0, true, false>(w, lane);
         }
+    }
+}
+
+template <class V>
+[[gnu::always_inline]] inline void laneKernels(LaneWork& w, bool pulse, bool whole)
+{
+    if (pulse) {
+        laneKernelsFrom<V, 0>(w, whole);
+    } else {
+        laneKernelsFrom<V, 2>(w, whole);
     }
 }
 
 typedef double Pair __attribute__((vector_size(16)));
 
-void lanesByTwo(LaneWork& w, bool pulse) { laneKernels<Pair>(w, pulse); }
+void lanesByTwo(LaneWork& w, bool pulse, bool whole) { laneKernels<Pair>(w, pulse, whole); }
 
 // Wider lanes where the processor has them, chosen at run time; not on
 // Windows, whose compiler does not align the stack for them.
@@ -593,9 +641,15 @@ void lanesByTwo(LaneWork& w, bool pulse) { laneKernels<Pair>(w, pulse); }
 typedef double Quad __attribute__((vector_size(32)));
 typedef double Octet __attribute__((vector_size(64)));
 
-__attribute__((target("avx2"))) void lanesByFour(LaneWork& w, bool pulse) { laneKernels<Quad>(w, pulse); }
+__attribute__((target("avx2"))) void lanesByFour(LaneWork& w, bool pulse, bool whole)
+{
+    laneKernels<Quad>(w, pulse, whole);
+}
 
-__attribute__((target("avx512f"))) void lanesByEight(LaneWork& w, bool pulse) { laneKernels<Octet>(w, pulse); }
+__attribute__((target("avx512f"))) void lanesByEight(LaneWork& w, bool pulse, bool whole)
+{
+    laneKernels<Octet>(w, pulse, whole);
+}
 #endif
 
 }  // namespace
@@ -611,25 +665,72 @@ bool laneWidthRuns(LaneWidth width)
     return true;
 }
 
-void PeakRecurrence::extremes(std::int64_t b, LaneWidth width, double (*largest)[kLanes], double (*smallest)[kLanes],
-                              double (*bound)[kQuantityCount])
+void PeakRecurrence::extremes(const LaneBlock (&blocks)[kLanes], LaneWidth width, double (*largest)[kLanes],
+                              double (*smallest)[kLanes], double (*bound)[kQuantityCount])
 {
-    for (int l = 0; l < kLanes; ++l) blockBound(b + l, bound[l]);
-    const bool pulse = b < pulseBlocks_;
     LaneWork w;
+    bool anyPulse = false, whole = true;
+    int first = -1;  // the first lane that is not idle
+    w.uniform = true;
     for (int l = 0; l < kLanes; ++l) {
+        PeakRecurrence* rec = blocks[l].rec;
+        const std::int64_t b = blocks[l].block;
         Complex p, z[2];
-        if (pulse) {
-            anchorPulse(blockFirst(b + l), p, z);
-        } else {
-            anchorFree(blockFirst(b + l), z);
+        w.steps[l] = 0;
+        if (rec != nullptr) {
+            rec->blockBound(b, bound[l]);
+            const bool pulse = b < rec->pulseBlocks_;
+            if (pulse) {
+                rec->anchorPulse(rec->blockFirst(b), p, z);
+            } else {
+                rec->anchorFree(rec->blockFirst(b), z);
+            }
+            if (first < 0) first = l;
+            const LaneBlock& f = blocks[first];
+            w.uniform = w.uniform && rec == f.rec && pulse == (f.block < rec->pulseBlocks_);
+            const int n = rec->blockSize(b);
+            w.steps[l] = n;
+            anyPulse = anyPulse || pulse;
+            whole = whole && n == kBlock;
         }
+        // The free phase's pulse components stay zeros, with zero factors
+        // and coefficients; an idle lane's are all zeros.
         const double parts[6] = {p.re, p.im, z[0].re, z[0].im, z[1].re, z[1].im};
         for (int c = 0; c < 6; ++c) w.anchor[c][l] = parts[c];
     }
-    const Complex factor[3] = {rho_, w_[0], w_[1]};
-    for (int s = 0; s < 3; ++s) w.factorRe[s] = factor[s].re, w.factorIm[s] = factor[s].im;
-    w.coef = (pulse ? pulsePhase_ : freePhase_).coef;
+    if (first < 0) return;
+    if (!whole) {
+        for (int k = 0; k < kBlock; ++k) {
+            for (int l = 0; l < kLanes; ++l) {
+                w.gate[k][l] = k < w.steps[l] ? 1.0 : std::numeric_limits<double>::quiet_NaN();
+            }
+        }
+    }
+    // The factors and the coefficients, of each lane or of all.
+    const auto phaseOf = [&](const LaneBlock& lb, Complex factor[3]) -> const Phase* {
+        const PeakRecurrence* rec = lb.rec;
+        const bool pulse = rec != nullptr && lb.block < rec->pulseBlocks_;
+        factor[0] = pulse ? rec->rho_ : Complex{};
+        factor[1] = rec ? rec->w_[0] : Complex{};
+        factor[2] = rec ? rec->w_[1] : Complex{};
+        return rec == nullptr ? nullptr : pulse ? &rec->pulsePhase_ : &rec->freePhase_;
+    };
+    if (w.uniform) {
+        Complex factor[3];
+        w.sameCoef = phaseOf(blocks[first], factor)->coef;
+        for (int s = 0; s < 3; ++s) w.sameRe[s] = factor[s].re, w.sameIm[s] = factor[s].im;
+    } else {
+        for (int l = 0; l < kLanes; ++l) {
+            Complex factor[3];
+            const Phase* ph = phaseOf(blocks[l], factor);
+            const bool pulse = ph != nullptr && ph == &blocks[l].rec->pulsePhase_;
+            for (int s = 0; s < 3; ++s) w.factorRe[s][l] = factor[s].re, w.factorIm[s][l] = factor[s].im;
+            for (int c = 0; c < 6; ++c) {
+                const bool used = ph != nullptr && (pulse || c >= 2);
+                for (int qn = 0; qn < kQuantityCount; ++qn) w.coef[c][qn][l] = used ? ph->coef[c][qn] : 0.0;
+            }
+        }
+    }
 #ifdef PEXMOOR_WIDE_LANES
     if (width == LaneWidth::Widest) {
         width = laneWidthRuns(LaneWidth::Eight)  ? LaneWidth::Eight
@@ -637,15 +738,15 @@ void PeakRecurrence::extremes(std::int64_t b, LaneWidth width, double (*largest)
                                                  : LaneWidth::Two;
     }
     if (width == LaneWidth::Eight) {
-        lanesByEight(w, pulse);
+        lanesByEight(w, anyPulse, whole);
     } else if (width == LaneWidth::Four) {
-        lanesByFour(w, pulse);
+        lanesByFour(w, anyPulse, whole);
     } else {
-        lanesByTwo(w, pulse);
+        lanesByTwo(w, anyPulse, whole);
     }
 #else
     (void)width;
-    lanesByTwo(w, pulse);
+    lanesByTwo(w, anyPulse, whole);
 #endif
     for (int qn = 0; qn < kQuantityCount; ++qn) {
         for (int l = 0; l < kLanes; ++l) largest[qn][l] = w.largest[qn][l], smallest[qn][l] = w.smallest[qn][l];

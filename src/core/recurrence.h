@@ -39,17 +39,23 @@ public:
     void run(std::int64_t b, double (*value)[kBlock], double bound[kQuantityCount]);
 
     // Blocks side by side: each block's chain of products starts from its
-    // own anchor, so kLanes whole blocks of one phase advance together,
-    // each in a lane of its own with run()'s operations in run()'s order.
+    // own anchor, so kLanes blocks advance together, each in a lane of its
+    // own with run()'s operations in run()'s order: blocks of one record or
+    // of several, of either phase, whole or the short last of a phase.
     static constexpr int kLanes = 8;
-    // Whether blocks b to b + kLanes - 1 are whole blocks of one phase.
-    bool lanesFrom(std::int64_t b) const;
-    // For those blocks, lane l for block b + l: the largest and the
-    // smallest of each quantity's values over the block, bit for bit those
-    // of run()'s values (the first on a tie, as `v > largest ? v : largest`
-    // keeps it), and the bounds run() gives, worked out in block order.
-    void extremes(std::int64_t b, LaneWidth width, double (*largest)[kLanes], double (*smallest)[kLanes],
-                  double (*bound)[kQuantityCount]);
+    // A block in a lane: its record's recurrence and its number; no
+    // recurrence: the lane is idle.
+    struct LaneBlock {
+        PeakRecurrence* rec = nullptr;
+        std::int64_t block = 0;
+    };
+    // Lane l for blocks[l]: the largest and the smallest of each quantity's
+    // values over the block, bit for bit those of run()'s values (the first
+    // on a tie, as `v > largest ? v : largest` keeps it), and the bounds
+    // run() gives. Each record's blocks come in its block order, for the
+    // bounds it keeps from one block to the next.
+    static void extremes(const LaneBlock (&blocks)[kLanes], LaneWidth width, double (*largest)[kLanes],
+                         double (*smallest)[kLanes], double (*bound)[kQuantityCount]);
 
     // Forgets the bounds kept from earlier blocks, for a new pass over the
     // record from its start: a bound is worked out for a time at least the

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/modes.h"
 #include "core/time_grid.h"
@@ -87,11 +88,10 @@ CaseModel caseModel(const CaseInputs& inputs)
 
 namespace {
 
-CaseResult caseResult(const CaseInputs& inputs, bool closedForm, PeakWork* work, const StopFlag* stop)
+// What a case's result holds before its peaks; false when it has none to
+// find (a grid refused, no steps).
+bool resultBeforePeaks(const CaseModel& model, CaseResult& r)
 {
-    CaseResult r;
-    const CaseModel model = caseModel(inputs);
-    const System& system = model.system;
     const Modes& modes = model.modes;
     const TimeGrid& grid = model.grid;
     r.inputs = model.inputs;
@@ -104,36 +104,50 @@ CaseResult caseResult(const CaseInputs& inputs, bool closedForm, PeakWork* work,
 
     if (grid.tooLong) {
         r.status = Status::Refused;
-        return r;
+        return false;
     }
     if (grid.nt <= 0) {
         r.status = Status::NoSteps;
-        return r;
+        return false;
     }
-    if (closedForm && work) *work = {false, grid.nt};
-    const Peaks peaks =
-        closedForm ? closedFormPeaks(system, modes, grid, stop) : responsePeaks(system, modes, grid, work, stop);
+    return true;
+}
+
+// The result from the case's peaks.
+void resultOfPeaks(const CaseModel& model, const Peaks& peaks, CaseResult& r)
+{
     if (peaks.stopped) {
         r.stopped = true;
-        return r;
+        return;
     }
     bool finite = std::isfinite(r.fn[0]) && std::isfinite(r.fn[1]) && std::isfinite(r.dt);
     for (const QuantityPeaks& q : peaks.quantity) finite = finite && q.anyFinite && q.nonFiniteFrom < 0;
     if (!finite) {
         r.status = Status::NotFinite;
-        return r;
+        return;
     }
     r.status = Status::Ok;
     // The time of a step as pexmoor writes it: the step number times dt.
-    auto timeOf = [&](const Extreme& e) { return (Real(static_cast<double>(e.step)) * grid.dt).value; };
+    auto timeOf = [&](const Extreme& e) { return (Real(static_cast<double>(e.step)) * model.grid.dt).value; };
     for (int q = 0; q < kQuantityCount; ++q) {
         const QuantityPeaks& p = peaks.quantity[q];
         r.quantity[q] = {p.largest.value.value, timeOf(p.largest), p.smallest.value.value, timeOf(p.smallest)};
     }
     // The shock amplification, in the unit of the acceleration file and of amp.
-    const Real amplitude = magnitude(inputs.amp);
+    const Real amplitude = magnitude(model.inputs.amp);
     r.gain[0] = (Real(r.quantity[kAcceleration1].largestMagnitude()) / amplitude).value;
     r.gain[1] = (Real(r.quantity[kAcceleration2].largestMagnitude()) / amplitude).value;
+}
+
+CaseResult caseResult(const CaseInputs& inputs, bool closedForm, PeakWork* work, const StopFlag* stop)
+{
+    CaseResult r;
+    const CaseModel model = caseModel(inputs);
+    if (!resultBeforePeaks(model, r)) return r;
+    if (closedForm && work) *work = {false, model.grid.nt};
+    const Peaks peaks = closedForm ? closedFormPeaks(model.system, model.modes, model.grid, stop)
+                                   : responsePeaks(model.system, model.modes, model.grid, work, stop);
+    resultOfPeaks(model, peaks, r);
     return r;
 }
 
@@ -151,6 +165,28 @@ CaseResult computeCaseClosedForm(const CaseInputs& inputs) { return caseResult(i
 CaseResult computeCaseClosedForm(const CaseInputs& inputs, PeakWork* work, const StopFlag* stop)
 {
     return caseResult(inputs, true, work, stop);
+}
+
+void computeCases(const CaseInputs* inputs, std::size_t count, CaseResult* out, PeakWork* work, const StopFlag* stop)
+{
+    std::vector<CaseModel> models(count);
+    std::vector<PeakRecord> records;
+    std::vector<std::size_t> index;  // the case of each record
+    for (std::size_t j = 0; j < count; ++j) {
+        models[j] = caseModel(inputs[j]);
+        out[j] = CaseResult{};
+        if (work) work[j] = PeakWork{};
+        if (!resultBeforePeaks(models[j], out[j])) continue;
+        records.push_back({&models[j].system, &models[j].modes, &models[j].grid});
+        index.push_back(j);
+    }
+    std::vector<Peaks> peaks(records.size());
+    std::vector<PeakWork> works(work ? records.size() : 0);
+    responsePeaks(records.data(), records.size(), peaks.data(), work ? works.data() : nullptr, stop);
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        resultOfPeaks(models[index[k]], peaks[k], out[index[k]]);
+        if (work) work[index[k]] = works[k];
+    }
 }
 
 }  // namespace pexmoor::study

@@ -2,6 +2,7 @@
 // One case of the sweep, computed by the physics core as pexmoor computes
 // it: the modes, the time grid and the peaks of every quantity over the
 // same steps, in memory.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -77,6 +78,12 @@ CaseModel caseModel(const CaseInputs& inputs);
 // `stop` set by another thread ends a long case soon, as stopped.
 CaseResult computeCase(const CaseInputs& inputs);
 CaseResult computeCase(const CaseInputs& inputs, PeakWork* work, const StopFlag* stop = nullptr);
+
+// Several cases at once, out[j] (and work[j], when given) for inputs[j],
+// each exactly as computeCase gives it: their records share the
+// recurrence's lanes.
+void computeCases(const CaseInputs* inputs, std::size_t count, CaseResult* out, PeakWork* work = nullptr,
+                  const StopFlag* stop = nullptr);
 
 // The same with the closed form at every step (closedFormPeaks): the same
 // table, byte for byte, more slowly; kept to compare with.
