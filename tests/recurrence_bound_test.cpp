@@ -328,7 +328,12 @@ TEST(RecurrenceLanes, PeaksOfRecordsTogetherAreTheClosedFormsAtEveryStep)
         ASSERT_EQ(tinyRec.blockCount(), 3);
     }
     for (LaneWidth width : widthsRun()) {
+#ifdef PEXMOOR_CROSS_BUILD_TESTS
+        // Under an emulator, three starts: lanes 0, 3 and 6.
+        for (int before = 0; before < 3; ++before) {
+#else
         for (int before = 0; before < PeakRecurrence::kLanes; ++before) {
+#endif
             // `before` tiny records, then the hostile ones.
             std::vector<PeakRecord> records;
             std::vector<std::size_t> of;

@@ -2,16 +2,20 @@
 // text and the progress line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "study/ordered_run.h"
+#include "study/runner.h"
 #include "study/table.h"
 #include "sweep/progress.h"
 
@@ -146,6 +150,93 @@ CaseResult sampleCase()
     for (int q = 0; q < kQuantityCount; ++q) r.quantity[q] = {0.5 + q, 0.0644, -0.25 - q, 0.022};
     r.gain[0] = 0.548, r.gain[1] = 0.9049;
     return r;
+}
+
+// Cases of every kind one after the other: short and long records, of
+// either phase mostly, no steps, too long, not finite, and cases the
+// recurrence cannot take.
+std::vector<CaseInputs> casesOfEveryKind()
+{
+    CaseInputs base;
+    base.m11 = 40;
+    base.m22 = 12;
+    base.k11 = 460000;
+    base.k12 = -60000;
+    base.k22 = 60000;
+    base.zeta1 = base.zeta2 = 0.05;
+    base.dur = 0.011;
+    base.amp = 196.133;
+    std::vector<CaseInputs> cases;
+    const auto with = [&](auto change) {
+        CaseInputs c = base;
+        change(c);
+        c.number = cases.size() + 1;
+        cases.push_back(c);
+    };
+    for (double k22 : {60000.0, 20000.0, 2e6, 600.0}) with([&](CaseInputs& c) { c.k22 = k22, c.k12 = -k22; });
+    with([](CaseInputs& c) { c.dur = 0.5; });                  // the pulse longer than mode 1's period
+    with([](CaseInputs& c) { c.dur = 0; });                    // no steps
+    with([](CaseInputs& c) { c.k22 = 1e-7, c.k12 = -1e-7; });  // too long a record
+    with([](CaseInputs& c) { c.amp = 1.7e308; });              // not finite: the response overflows
+    with([](CaseInputs& c) { c.zeta1 = 1; });                  // by the closed form at every step
+    with([](CaseInputs& c) { c.zeta1 = c.zeta2 = 0; });        // undamped
+    with([](CaseInputs& c) { c.zeta1 = c.zeta2 = 0.999; });    // damped near critically
+    with([](CaseInputs& c) { c.dur = 0.0005, c.amp = -3; });   // a short pulse, negative
+    for (int k = 0; k < 9; ++k) with([&](CaseInputs& c) { c.dur = 0.002 * (k + 1); });
+    return cases;
+}
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The runner computes cases computed as computeCase computes them several
+// at a time, their records sharing the lanes; each result is the case's
+// alone, bit for bit, in case order, on one thread or two, and the
+// progress counts cases.
+TEST(SweepRunner, CasesTogetherAreEachCaseAlone)
+{
+    const std::vector<CaseInputs> cases = casesOfEveryKind();
+    const CaseSource source{cases.size(), [&](std::uint64_t j) { return cases[j]; }};
+    for (unsigned threads : {1u, 2u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        RunSettings settings;
+        settings.threads = threads;
+        settings.tick = std::chrono::milliseconds(0);
+        std::vector<CaseResult> got;
+        std::uint64_t mostDone = 0;
+        const RunOutcome outcome = study::run(source, settings, {[&](const CaseRow& row) {
+                                                  got.push_back(row.result);
+                                                  return true;
+                                              }},
+                                              [&](std::uint64_t done, std::uint64_t total) {
+                                                  EXPECT_EQ(total, cases.size());
+                                                  EXPECT_LE(done, total);
+                                                  mostDone = std::max(mostDone, done);
+                                                  return true;
+                                              });
+        ASSERT_EQ(outcome.end, RunEnd::Done);
+        ASSERT_EQ(got.size(), cases.size());
+        for (std::size_t j = 0; j < cases.size(); ++j) {
+            const CaseResult alone = computeCase(cases[j]);
+            const CaseResult& r = got[j];
+            SCOPED_TRACE("case " + std::to_string(j + 1));
+            EXPECT_EQ(r.inputs.number, cases[j].number);
+            EXPECT_EQ(r.status, alone.status);
+            EXPECT_EQ(r.nt, alone.nt);
+            EXPECT_FALSE(r.stopped);
+            for (int q = 0; q < kQuantityCount; ++q) {
+                EXPECT_TRUE(sameBits(r.quantity[q].max, alone.quantity[q].max)) << q;
+                EXPECT_TRUE(sameBits(r.quantity[q].maxTime, alone.quantity[q].maxTime)) << q;
+                EXPECT_TRUE(sameBits(r.quantity[q].min, alone.quantity[q].min)) << q;
+                EXPECT_TRUE(sameBits(r.quantity[q].minTime, alone.quantity[q].minTime)) << q;
+            }
+            EXPECT_TRUE(sameBits(r.gain[0], alone.gain[0]));
+            EXPECT_TRUE(sameBits(r.gain[1], alone.gain[1]));
+        }
+    }
+    // Every kind is there.
+    std::set<Status> kinds;
+    for (const CaseInputs& c : cases) kinds.insert(computeCase(c).status);
+    EXPECT_EQ(kinds.size(), 4u);
 }
 
 TEST(SweepTable, HeaderAndRowHaveTheColumnsInOrder)
