@@ -56,10 +56,10 @@ struct PeakWork {
 // at every step (closedFormPeaks), found by recurrence where it can be
 // bounded: only the steps that could hold an extreme are evaluated by the
 // closed form.
-// How many blocks of a record the recurrence advances side by side in one
-// SIMD register: two (SSE2, NEON and wherever else), four (AVX2) or eight
-// (AVX-512); Widest: the widest this processor runs; None: one block at a
-// time. The peaks are the same whatever the width.
+// How many blocks (of one record or of several) the recurrence advances
+// side by side in one SIMD register: two (SSE2, NEON and wherever else),
+// four (AVX2) or eight (AVX-512); Widest: the widest this processor runs;
+// None: one block at a time. The peaks are the same whatever the width.
 enum class LaneWidth { Widest, None, Two, Four, Eight };
 
 // Whether this processor (and build) runs `width`; Widest, None and Two

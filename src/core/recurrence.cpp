@@ -514,15 +514,6 @@ struct LaneWork {
     double smallest[kQuantityCount][PeakRecurrence::kLanes];
 };
 
-// The kernel for the lanes from `lane` on that a vector V holds: run()'s
-// chains and sums, each lane's operations separate IEEE operations in
-// run()'s order, and the extremes kept as `v > largest ? v : largest` keeps
-// them, lane by lane (a select on the comparison's mask), up to each lane's
-// own last step when `Short`. Sums from component C0: a block of the free
-// phase summed from 0 has zeros for the pulse's components and their
-// coefficients, and 0 + 0 * 0 is +0, so its sums are those from 2. No
-// vector passes a function boundary, so that the wide kinds stay inside the
-// functions compiled for their instructions.
 // A value in every lane of v.
 template <class V>
 [[gnu::always_inline]] inline void inEveryLane(V& v, double same)
@@ -532,6 +523,17 @@ template <class V>
     std::memcpy(&v, each, sizeof(V));
 }
 
+// The kernel for the lanes from `lane` on that a vector V holds: run()'s
+// chains and sums, each lane's operations separate IEEE operations in
+// run()'s order, and the extremes kept as `v > largest ? v : largest` keeps
+// them, lane by lane (a select on the comparison's mask). Sums from
+// component C0: a block of the free phase summed from 0 has zeros for the
+// pulse's components and their coefficients, and 0 + 0 * 0 is +0, so its
+// sums are those from 2. `Short`: some lane's block ends before kBlock
+// steps, and its sums after its last step are made not-a-numbers. `Uniform`:
+// the factors and coefficients are one record's, broadcast. No vector passes
+// a function boundary, so that the wide kinds stay inside the functions
+// compiled for their instructions.
 template <class V, int C0, bool Short, bool Uniform>
 [[gnu::always_inline]] inline void laneKernel(LaneWork& w, int lane)
 {
