@@ -242,6 +242,19 @@ TEST_P(RecurrenceBound, LanesAreTheBlocksAlone)
     }
 }
 
+// Records as the core takes them, each with its modes and time grid.
+struct Records {
+    std::vector<System> systems;
+    std::vector<Modes> modes;
+    std::vector<TimeGrid> grids;
+    void add(const System& s)
+    {
+        systems.push_back(s);
+        modes.push_back(analyseModes(s.M, s.K));
+        grids.push_back(timeGrid(modes.back().frequencies, s.dur));
+    }
+};
+
 // Lanes across records: blocks of every hostile record (the first, the
 // pulse's last, the free phase's first, the last, short or whole) one
 // record after the other, shifted by 0 to 7 idle lanes so that each block
@@ -249,17 +262,11 @@ TEST_P(RecurrenceBound, LanesAreTheBlocksAlone)
 // dampings; each lane's extremes and bound are the block's alone.
 TEST(RecurrenceLanes, AcrossRecordsAreTheBlocksAlone)
 {
-    std::vector<System> systems;
-    for (const HostileCase& h : kCases) systems.push_back(systemOf(h));
-    std::vector<Modes> modes;
-    std::vector<TimeGrid> grids;
+    Records all;
+    for (const HostileCase& h : kCases) all.add(systemOf(h));
     std::vector<PeakRecurrence> recs;
-    for (const System& s : systems) {
-        modes.push_back(analyseModes(s.M, s.K));
-        grids.push_back(timeGrid(modes.back().frequencies, s.dur));
-    }
-    for (std::size_t j = 0; j < systems.size(); ++j) {
-        PeakRecurrence rec(systems[j], modes[j], grids[j]);
+    for (std::size_t j = 0; j < all.systems.size(); ++j) {
+        PeakRecurrence rec(all.systems[j], all.modes[j], all.grids[j]);
         if (rec.usable()) recs.push_back(rec);
     }
     ASSERT_GT(recs.size(), 8u);
@@ -304,24 +311,23 @@ TEST(RecurrenceLanes, AcrossRecordsAreTheBlocksAlone)
 // lengths.
 TEST(RecurrenceLanes, PeaksOfRecordsTogetherAreTheClosedFormsAtEveryStep)
 {
-    std::vector<System> systems;
+    Records all;
     for (const HostileCase& h : kCases) {
-        if (h.wholeRecord) systems.push_back(systemOf(h));
+        if (h.wholeRecord) all.add(systemOf(h));
     }
     // A record of three blocks, two of them short: modes of nearly equal
     // periods under a pulse of one and a half periods.
     System tiny = systemOf(kCases[4]);
     tiny.dur = 1.5 * 2 * kPi;
-    const std::size_t hostile = systems.size();
-    for (int k = 0; k < PeakRecurrence::kLanes - 1; ++k) systems.push_back(tiny);
-    std::vector<Modes> modes;
-    std::vector<TimeGrid> grids;
+    const std::size_t hostile = all.systems.size();
+    for (int k = 0; k < PeakRecurrence::kLanes - 1; ++k) all.add(tiny);
     std::vector<Peaks> every;
-    for (const System& s : systems) {
-        modes.push_back(analyseModes(s.M, s.K));
-        grids.push_back(timeGrid(modes.back().frequencies, s.dur));
-        every.push_back(closedFormPeaks(s, modes.back(), grids.back()));
+    for (std::size_t j = 0; j < all.systems.size(); ++j) {
+        every.push_back(closedFormPeaks(all.systems[j], all.modes[j], all.grids[j]));
     }
+    const std::vector<System>& systems = all.systems;
+    const std::vector<Modes>& modes = all.modes;
+    const std::vector<TimeGrid>& grids = all.grids;
     {
         PeakRecurrence tinyRec(tiny, modes.back(), grids.back());
         ASSERT_TRUE(tinyRec.usable());
