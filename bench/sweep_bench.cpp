@@ -1,7 +1,8 @@
 // Benchmark of pexmoor-sweep, in one run:
 //   - over a design study of 1750 cases, on one thread, in CPU seconds: the
 //     chunked, vectorised numpy version (bench/sweep_numpy.py), every case's
-//     peaks with the closed form at every step and with the recurrence, and
+//     peaks with the closed form at every step and with the recurrence (eight
+//     cases at a time, their blocks sharing the lanes, as the sweep has it), and
 //     how many steps the recurrence leaves to the closed form, over the study
 //     and over the same study undamped;
 //   - the whole program on one and on two threads, in wall-clock seconds;
